@@ -1,0 +1,4 @@
+// Stylesheet of the published page. (Not written yet: the text is empty.)
+#include "../extension/PagevaneExtension.h"
+
+std::wstring CPagevaneExtension::GetCSS() { return std::wstring(); }

@@ -1,0 +1,727 @@
+<?php
+// Tabulon server runtime: lists, searches, sorts and pages the rows of one MySQL table and adds, edits and
+// deletes its records, printing its markup where the page's block calls Render().
+
+class Tabulon
+{
+    public $mysql_host;
+    public $mysql_user;
+    public $mysql_pass;
+    public $mysql_database;
+    public $mysql_table;
+    public $mysql_primary_key;
+    public $mysql_fields;
+    public $mysql_filter;
+    public $items_per_page = 10;
+    public $labels;
+    public $mysql_link;
+    public $action;
+    public $query;
+    public $sort;
+    public $sort_order;
+    public $alert;
+    public $content;
+
+    public function Render()
+    {
+        // PHP 8.1 made mysqli throw by default; the views report failures themselves, so errors are plain
+        // return values here and the page's own setting comes back afterwards.
+        $driver = new mysqli_driver();
+        $report_mode = $driver->report_mode;
+        mysqli_report(MYSQLI_REPORT_OFF);
+
+        $link = mysqli_init();
+        // Found rows instead of changed rows, so that an update reports whether its key matched at all.
+        if (!$link || !@mysqli_real_connect($link, $this->text($this->mysql_host), $this->text($this->mysql_user),
+            $this->text($this->mysql_pass), $this->text($this->mysql_database), null, null, MYSQLI_CLIENT_FOUND_ROWS)) {
+            echo htmlspecialchars((string)mysqli_connect_error(), ENT_NOQUOTES | ENT_SUBSTITUTE, 'UTF-8');
+            mysqli_report($report_mode);
+            exit;
+        }
+        $this->mysql_link = $link;
+        $this->set_character_set();
+
+        $this->alert = '';
+        $this->action = '';
+        $this->query = '';
+        $this->sort = '';
+        $this->sort_order = '';
+        if (isset($_GET['action'])) {
+            $this->action = $this->text($_GET['action']);
+        } elseif (isset($_POST['action'])) {
+            $this->action = $this->text($_POST['action']);
+        }
+        $this->query = $this->get_param('q');
+        if (isset($_GET['sort'])) {
+            $pieces = explode(':', $this->text($_GET['sort']));
+            $this->sort = $pieces[0];
+            $this->sort_order = isset($pieces[1]) ? strtoupper($pieces[1]) : '';
+        }
+
+        switch ($this->action) {
+            case 'new':
+            case 'edit':
+                $this->EditRecord();
+                break;
+            case 'del':
+                $this->DeleteRecord();
+                break;
+            case 'save':
+                $this->SaveRecord();
+                break;
+            default:
+                $this->ShowRecords();
+                break;
+        }
+
+        echo $this->alert;
+        echo $this->content;
+
+        mysqli_close($link);
+        $this->mysql_link = null;
+        mysqli_report($report_mode);
+    }
+
+    public function ShowRecords()
+    {
+        if (isset($_SESSION['alert'])) {
+            $this->alert = $this->text($_SESSION['alert']);
+        }
+        $_SESSION['alert'] = '';
+
+        $script = $this->script_name();
+        $fields = $this->fields();
+        $per_page = $this->page_size();
+        $entry = $this->entry();
+        $key = $this->text($this->mysql_primary_key);
+
+        $order = $this->quote_name($key) . ' DESC';
+        if ($this->sort !== '' && isset($fields[$this->sort]) && $this->field_flag($fields[$this->sort], 'listview')) {
+            $order = $this->quote_name($this->sort) . ($this->sort_order === 'DESC' ? ' DESC' : ' ASC');
+        }
+
+        $conditions = array();
+        $params = array();
+        $search_column = '';
+        $search_value = '';
+        if ($this->query !== '') {
+            $pieces = explode(':', $this->query);
+            $search_column = $pieces[0];
+            $search_value = isset($pieces[1]) ? $pieces[1] : '';
+            if (isset($fields[$search_column])) {
+                // "!" escapes in the pattern, so a backslash stays an ordinary character whatever the SQL mode;
+                // "%" and "_" keep their meaning.
+                $conditions[] = $this->quote_name($search_column) . " LIKE ? ESCAPE '!'";
+                $params[] = array('s', '%' . str_replace('!', '!!', $search_value) . '%');
+            } else {
+                $conditions[] = '0';
+            }
+        }
+        $where = $this->where_clause($conditions);
+        $table = $this->quote_name($this->text($this->mysql_table));
+
+        $page_params = $params;
+        $page_params[] = array('i', $entry);
+        $page_params[] = array('i', $per_page);
+        $page = $this->run('SELECT * FROM ' . $table . $where . ' ORDER BY ' . $order . ' LIMIT ?, ?', $page_params);
+        $total = 0;
+        $rows = array();
+        $columns = array();
+        if ($page['ok']) {
+            $rows = $page['rows'];
+            $columns = $page['columns'];
+            $count = count($rows);
+            if ($count > 0 && $count < $per_page) {
+                // A page that is not full is the last one: the total needs no statement of its own.
+                $total = $entry + $count;
+            } elseif ($count > 0 || $entry > 0) {
+                $counted = $this->run('SELECT COUNT(*) FROM ' . $table . $where, $params);
+                if ($counted['ok']) {
+                    $total = (int)$counted['rows'][0][0];
+                } else {
+                    $this->alert .= $this->danger_alert('MySQL Error: ' . $counted['error']);
+                    $rows = array();
+                }
+            }
+        } else {
+            $this->alert .= $this->danger_alert('MySQL Error: ' . $page['error']);
+        }
+
+        $q_link = urlencode($this->query);
+        $sort_link = urlencode($this->sort) . ':' . urlencode($this->sort_order);
+
+        $header = '';
+        $body = '';
+        if (count($rows) > 0) {
+            $shown = array();
+            foreach ($columns as $i => $column) {
+                if (isset($fields[$column]) && $this->field_flag($fields[$column], 'listview')) {
+                    $shown[$i] = $column;
+                }
+            }
+            foreach ($shown as $column) {
+                $arrow = '';
+                $direction = 'asc';
+                if ($column === $this->sort && $this->sort_order === 'ASC') {
+                    $arrow = 'arrow-up';
+                    $direction = 'desc';
+                } elseif ($column === $this->sort && $this->sort_order === 'DESC') {
+                    $arrow = 'arrow-down';
+                }
+                $header .= '<td style="white-space:nowrap"><a href="' . $script . '?entry=' . $entry . '&sort=' . $column
+                    . ':' . $direction . '&q=' . $q_link . '">' . $this->field_text($fields[$column], 'title')
+                    . '</a> <span class="' . $arrow . '"></span></td>';
+            }
+            $edit_label = $this->label('edit');
+            $delete_label = $this->label('delete');
+            $key_shown = in_array($key, $shown, true);
+            foreach ($rows as $row) {
+                $cells = '';
+                $key_value = '';
+                foreach ($shown as $i => $column) {
+                    $value = $row[$i];
+                    if ($value === null) {
+                        $cells .= '<td></td>';
+                    } elseif ($column === $key) {
+                        $key_value = $this->value_text($value);
+                        $cells .= '<td>' . $this->escape($key_value) . '</td>';
+                    } else {
+                        $cells .= '<td>' . $this->cut_utf8(strip_tags($this->value_text($value)), 250) . '</td>';
+                    }
+                }
+                $actions = '';
+                if ($key_shown) {
+                    if ($edit_label !== '') {
+                        $actions .= '<td style="text-align:center;"><a class="button button-update" href="?entry=' . $entry
+                            . '&sort=' . $sort_link . '&q=' . $q_link . '&action=edit&id=' . $this->escape(urlencode($key_value))
+                            . '">' . $edit_label . '</a></td>';
+                    } else {
+                        $actions .= '<td></td>';
+                    }
+                    if ($delete_label !== '') {
+                        $actions .= '<td style="text-align:center"><a class="button button-delete" href="javascript:void(0)"'
+                            . ' onclick="mysqlConfirmDelete(' . $this->escape($this->script_key($key_value)) . ')">'
+                            . $delete_label . '</a></td>';
+                    } else {
+                        $actions .= '<td></td>';
+                    }
+                }
+                $body .= '<tr>' . $cells . ' ' . $actions . "</tr>\n";
+            }
+            $header .= '<td>&nbsp;</td><td>&nbsp;</td>';
+        } else {
+            $header = '<td>' . $this->label('no_results') . '</td>';
+        }
+
+        $this->content = '<div class="header">' . $this->search_bar($script, $entry, $sort_link, $q_link, $search_column,
+                $search_value) . "</div>\n"
+            . "<table class=\"table\">\n"
+            . '<tr class="thead">' . $header . "</tr>\n"
+            . $body
+            . "</table>\n"
+            . $this->pagination($script, $entry, $per_page, $total, $sort_link, $q_link);
+    }
+
+    public function EditRecord()
+    {
+        $script = $this->script_name();
+        $fields = $this->fields();
+        $key = $this->text($this->mysql_primary_key);
+        $id = $this->get_param('id');
+        $editing = $this->action === 'edit';
+
+        $sequence = array();
+        if ($editing) {
+            $conditions = array($this->quote_name($key) . ' = ?');
+            $found = $this->run('SELECT * FROM ' . $this->quote_name($this->text($this->mysql_table))
+                . $this->where_clause($conditions) . ' LIMIT 1', array(array('s', $id)));
+            if ($found['ok']) {
+                foreach ($found['rows'] as $row) {
+                    foreach ($found['columns'] as $i => $column) {
+                        $sequence[] = array($column, $row[$i]);
+                    }
+                }
+            } else {
+                $this->alert .= $this->danger_alert('MySQL Error: ' . $found['error']);
+            }
+        } else {
+            foreach ($fields as $name => $field) {
+                $sequence[] = array((string)$name, '');
+            }
+        }
+
+        $form_rows = '';
+        foreach ($sequence as $item) {
+            $name = $item[0];
+            if (!isset($fields[$name])) {
+                continue;
+            }
+            $field = $fields[$name];
+            $value = $item[1] === null ? '' : $this->value_text($item[1]);
+            $placeholder = $this->field_text($field, 'placeholder');
+            $maxlength = $this->field_text($field, 'maxlength');
+            $class = $this->field_flag($field, 'required') ? 'class="required"' : '';
+            $type = $this->field_text($field, 'type');
+            if ($type === 'textarea') {
+                $control = '<textarea name="' . $name . '" id="' . $name . '" maxlength="' . $maxlength . '" placeholder="'
+                    . $placeholder . '" ' . $class . '>' . $this->escape($value) . '</textarea>';
+            } elseif ($type === 'combobox') {
+                $options = '';
+                $choices = isset($field['options']) && is_array($field['options']) ? $field['options'] : array();
+                foreach ($choices as $option) {
+                    $options .= ((string)$option === $value ? '<option selected>' : '<option>') . $option . '</option>';
+                }
+                $control = '<select name="' . $name . '" id="' . $name . '" ' . $class . '>' . $options . '</select>';
+            } elseif ($type === 'checkbox') {
+                $checked = is_numeric($value) && $value == 1 ? 'checked' : '';
+                $control = '<input type="checkbox" name="' . $name . '" value="1" id="' . $name . '" ' . $checked . '>';
+            } elseif ($name === $key && !$editing) {
+                $control = '<input type="hidden" name="' . $name . '" value="">[auto increment]';
+            } else {
+                $readonly = '';
+                if ($name === $key) {
+                    $class = 'style="background:#CCCCCC"';
+                    $readonly = 'readonly';
+                }
+                $control = '<input type="text" name="' . $name . '" id="' . $name . '" placeholder="' . $placeholder
+                    . '" value="' . $this->entities($value) . '" maxlength="' . $maxlength . '" ' . $class . ' '
+                    . $readonly . '>';
+            }
+            $form_rows .= "\n<tr><td><b>" . $this->field_text($field, 'title') . '</b></td><td>' . $control . '</td></tr>';
+        }
+
+        $save = $this->label('save');
+        $this->content = '<form method="post" accept-charset="UTF-8" action="' . $script
+            . "\" onsubmit=\"return mysqlValidateForm();\">\n"
+            . "   <input type=\"hidden\" name=\"action\" value=\"save\">\n"
+            . ($editing ? "   <input type=\"hidden\" name=\"editrecord\" value=\"1\">\n" : '')
+            . "   <div style=\"width:100%;\">\n"
+            . "      <table>\n"
+            . "      <tr>\n"
+            . '         <td style="padding-left:0"><button class="button" type="submit" value="' . $save . '">' . $save
+            . "</button></td>\n"
+            . '         <td style="padding-left:0"><button class="button" type="button" onclick="window.location=\'' . $script
+            . '\';">' . $this->label('cancel') . "</button></td>\n"
+            . "      </tr>\n"
+            . "      </table>\n"
+            . "   </div>\n"
+            . "   <div style=\"width:100%\">\n"
+            . '      <table class="table">' . $form_rows . "</table>\n"
+            . "   </div>\n"
+            . "</form>\n";
+    }
+
+    public function SaveRecord()
+    {
+        $script = $this->script_name();
+        if ($this->is_cross_site()) {
+            $_SESSION['alert'] = $this->refused_alert();
+            echo "<script>window.location='" . $script . "'</script>";
+            return;
+        }
+
+        $fields = $this->fields();
+        $key = $this->text($this->mysql_primary_key);
+        $is_new = !isset($_POST['editrecord']);
+
+        $entries = array();
+        foreach ($_POST as $name => $value) {
+            $entries[] = array((string)$name, $value);
+        }
+        foreach ($fields as $name => $field) {
+            if ($this->field_text($field, 'type') === 'checkbox' && !isset($_POST[$name])) {
+                $entries[] = array((string)$name, '0');
+            }
+        }
+
+        $columns = array();
+        $params = array();
+        $id = '';
+        $has_key = false;
+        foreach ($entries as $entry) {
+            list($name, $value) = $entry;
+            // A posted list (name[]=...) is not a value of a column.
+            if ($name === 'action' || $name === 'editrecord' || !isset($fields[$name]) || !is_string($value)) {
+                continue;
+            }
+            if ($name === $key) {
+                $id = $value;
+                $has_key = true;
+                if ($is_new) {
+                    $columns[] = $this->quote_name($name) . '=NULL';
+                    continue;
+                }
+            }
+            $columns[] = $this->quote_name($name) . '=?';
+            $params[] = array('s', $value);
+        }
+
+        $table = $this->quote_name($this->text($this->mysql_table));
+        $error = '';
+        if ($is_new) {
+            $done = $this->run('INSERT INTO ' . $table . ' SET ' . (count($columns) > 0 ? implode(', ', $columns)
+                    : $this->quote_name($key) . '=NULL'), $params);
+            if ($done['ok']) {
+                $id = (string)$done['insert_id'];
+            } else {
+                $error = $done['error'];
+            }
+        } elseif (!$has_key || $id === '') {
+            $error = 'The record to save has no key value; nothing was saved.';
+        } else {
+            // The filter holds here as for listing and deleting: a row the page does not show cannot be changed.
+            $params[] = array('s', $id);
+            $done = $this->run('UPDATE ' . $table . ' SET ' . implode(', ', $columns)
+                . $this->where_clause(array($this->quote_name($key) . ' = ?')) . ' LIMIT 1', $params);
+            if (!$done['ok']) {
+                $error = $done['error'];
+            } elseif ($done['affected'] < 1) {
+                $error = 'No record with this key was found; nothing was saved.';
+            }
+        }
+
+        if ($error === '') {
+            $_SESSION['alert'] = $this->record_alert($this->label('saved'), $id);
+        } else {
+            $_SESSION['alert'] = $this->danger_alert('MySQL Error:' . $error);
+        }
+        echo "<script>window.location='" . $script . "'</script>";
+    }
+
+    public function DeleteRecord()
+    {
+        if ($this->is_cross_site()) {
+            echo $this->refused_alert();
+        } else {
+            $id = $this->get_param('id');
+            $key = $this->text($this->mysql_primary_key);
+            $done = $this->run('DELETE FROM ' . $this->quote_name($this->text($this->mysql_table))
+                . $this->where_clause(array($this->quote_name($key) . ' = ?')), array(array('s', $id)));
+            if ($done['ok']) {
+                echo $this->record_alert($this->label('deleted'), $id);
+            } else {
+                echo $this->danger_alert('MySQL Error: ' . $done['error']);
+            }
+        }
+        $this->ShowRecords();
+    }
+
+    // The server's own text forms follow; utf8mb4 (MySQL 5.5.3 and later) keeps characters beyond three bytes
+    // intact, where "utf8" would turn them into "?".
+    private function set_character_set()
+    {
+        $link = $this->mysql_link;
+        $charset = mysqli_get_server_version($link) >= 50503 ? 'utf8mb4' : 'utf8';
+        $statements = array(
+            'set NAMES "' . strtoupper($charset) . '"',
+            "set collation_connection='" . $charset . "_general_ci'",
+            "set collation_server='" . $charset . "_general_ci'",
+            "set character_set_client='" . $charset . "'",
+            "set character_set_connection='" . $charset . "'",
+            "set character_set_results='" . $charset . "'",
+            "set character_set_server='" . $charset . "'",
+        );
+        // Their results are not looked at: a server that refuses one still serves the page.
+        foreach ($statements as $statement) {
+            mysqli_query($link, $statement);
+        }
+        mysqli_set_charset($link, $charset);
+    }
+
+    // Runs one prepared statement. $params holds array(type letter, value) pairs. The result is an array with
+    // 'ok', 'error', 'columns' (names), 'rows' (lists of values in column order), 'insert_id' and 'affected'.
+    private function run($sql, $params)
+    {
+        $result = array('ok' => false, 'error' => '', 'columns' => array(), 'rows' => array(), 'insert_id' => 0,
+            'affected' => 0);
+        $link = $this->mysql_link;
+        $statement = mysqli_prepare($link, $sql);
+        if (!$statement) {
+            $result['error'] = mysqli_error($link);
+            return $result;
+        }
+        if (count($params) > 0) {
+            $types = '';
+            $values = array();
+            foreach ($params as $i => $param) {
+                $types .= $param[0];
+                $values[$i] = $param[1];
+            }
+            $arguments = array($statement, $types);
+            foreach ($values as $i => $value) {
+                $arguments[] = &$values[$i];
+            }
+            call_user_func_array('mysqli_stmt_bind_param', $arguments);
+        }
+        if (!mysqli_stmt_execute($statement)) {
+            $result['error'] = mysqli_stmt_error($statement);
+            mysqli_stmt_close($statement);
+            return $result;
+        }
+        $metadata = mysqli_stmt_result_metadata($statement);
+        if ($metadata) {
+            $row = array();
+            $arguments = array($statement);
+            foreach (mysqli_fetch_fields($metadata) as $i => $field) {
+                $result['columns'][$i] = $field->name;
+                $row[$i] = null;
+                $arguments[] = &$row[$i];
+            }
+            mysqli_free_result($metadata);
+            call_user_func_array('mysqli_stmt_bind_result', $arguments);
+            while (mysqli_stmt_fetch($statement)) {
+                // Copied value by value: the bound variables are references and change with the next fetch.
+                $copy = array();
+                foreach ($row as $i => $value) {
+                    $copy[$i] = $value;
+                }
+                $result['rows'][] = $copy;
+            }
+            if (mysqli_stmt_errno($statement)) {
+                $result['error'] = mysqli_stmt_error($statement);
+                mysqli_stmt_close($statement);
+                return $result;
+            }
+        }
+        $result['insert_id'] = mysqli_stmt_insert_id($statement);
+        $result['affected'] = mysqli_stmt_affected_rows($statement);
+        $result['ok'] = true;
+        mysqli_stmt_close($statement);
+        return $result;
+    }
+
+    // " WHERE ..." for the given conditions and the page's filter, or nothing when there are none. The filter is
+    // put in parentheses so that an OR in it cannot widen the other conditions.
+    private function where_clause($conditions)
+    {
+        $filter = $this->text($this->mysql_filter);
+        if ($filter !== '') {
+            $conditions[] = count($conditions) > 0 ? '(' . $filter . ')' : $filter;
+        }
+        return count($conditions) > 0 ? ' WHERE ' . implode(' AND ', $conditions) : '';
+    }
+
+    private function search_bar($script, $entry, $sort_link, $q_link, $search_column, $search_value)
+    {
+        $options = '';
+        $key = $this->text($this->mysql_primary_key);
+        foreach ($this->fields() as $name => $field) {
+            $name = (string)$name;
+            if ($name === $key || !$this->field_flag($field, 'listview')) {
+                continue;
+            }
+            $options .= '<option value="' . $name . '" ' . ($name === $search_column && $this->query !== '' ? 'selected' : '')
+                . '>' . $this->field_text($field, 'title') . '</option>';
+        }
+        $add = $this->label('add_record');
+        $bar = "<table>\n<tr>\n";
+        if ($add !== '') {
+            $bar .= '<td style="padding-left:0;width:100%"><button class="button" onclick="window.location=\'' . $script
+                . '?entry=' . $entry . '&sort=' . $sort_link . '&q=' . $q_link . '&action=new\'">' . $add . "</button></td>\n";
+        } else {
+            $bar .= "<td style=\"padding-left:0;width:100%\"></td>\n";
+        }
+        $bar .= "<td style=\"padding-right:0;text-align:right;white-space:nowrap\">\n"
+            . '<form method="get" onsubmit="return mysqlSearch();" accept-charset="UTF-8" action="' . $script . "\">\n"
+            . '<input type="text" id="search_value" name="value" value="' . $this->entities(trim($search_value))
+            . '" style="width:250px;" placeholder="' . $this->label('search') . "\">\n"
+            . '<select id="search_name" name="name">' . $options . "</select>\n"
+            . '<button class="button" type="submit" value="ok">' . $this->label('ok') . "</button>\n"
+            . "</form>\n";
+        if ($this->query !== '') {
+            $bar .= '<button class="button" style="margin-top:10px" onclick="window.location=\'' . $script . '\'">'
+                . $this->label('reset_search') . "</button>\n";
+        }
+        return $bar . "</td>\n</tr>\n</table>\n";
+    }
+
+    private function pagination($script, $entry, $per_page, $total, $sort_link, $q_link)
+    {
+        $pages = (int)ceil($total / $per_page);
+        if ($pages <= 1) {
+            return '';
+        }
+        $params = '';
+        if ($this->sort !== '') {
+            $params .= '&sort=' . $sort_link;
+        }
+        if ($this->query !== '') {
+            $params .= '&q=' . $q_link;
+        }
+        $prev = $entry - $per_page;
+        $next = $entry + $per_page;
+        $html = "<div class=\"nav\">\n<ul class=\"pagination\">\n";
+        if ($prev >= 0) {
+            $html .= '   <li><a href="' . $script . '?entry=' . $prev . $params . '">' . $this->label('previous') . "</a></li>\n";
+        } else {
+            $html .= '   <li class="disabled"><a href="#">' . $this->label('previous') . "</a></li>\n";
+        }
+        for ($i = 0; $i < $pages; $i++) {
+            if ($i * $per_page === $entry) {
+                $html .= '   <li class="active"><a href="#">' . ($i + 1) . "</a></li>\n";
+            } else {
+                $html .= '   <li><a href="' . $script . '?entry=' . ($i * $per_page) . $params . '">' . ($i + 1) . "</a></li>\n";
+            }
+        }
+        if ($next < $total) {
+            $html .= '   <li><a href="' . $script . '?entry=' . $next . $params . '">' . $this->label('next') . "</a></li>\n";
+        } else {
+            $html .= '   <li class="disabled"><a href="#">' . $this->label('next') . "</a></li>\n";
+        }
+        return $html . "</ul>\n</div>\n";
+    }
+
+    // A browser marks a request that another site started with Sec-Fetch-Site, and a form post with its Origin;
+    // clients that send neither are taken as the page's own.
+    private function is_cross_site()
+    {
+        if (isset($_SERVER['HTTP_SEC_FETCH_SITE']) && strtolower($_SERVER['HTTP_SEC_FETCH_SITE']) === 'cross-site') {
+            return true;
+        }
+        if (!isset($_SERVER['HTTP_ORIGIN'])) {
+            return false;
+        }
+        $origin_host = parse_url((string)$_SERVER['HTTP_ORIGIN'], PHP_URL_HOST);
+        $own_host = isset($_SERVER['HTTP_HOST']) ? parse_url('http://' . $_SERVER['HTTP_HOST'], PHP_URL_HOST) : null;
+        return !is_string($origin_host) || !is_string($own_host) || strtolower($origin_host) !== strtolower($own_host);
+    }
+
+    private function refused_alert()
+    {
+        return $this->danger_alert('A request from another site was refused; nothing was changed.');
+    }
+
+    private function record_alert($label, $id)
+    {
+        return '<div class="alert alert-success alert-dismissible fade show" role="alert">' . $label . ': '
+            . $this->key_title() . ' => ' . $this->escape($id) . $this->close_button() . "</div>\n";
+    }
+
+    // $text may hold request values (the database quotes them in its messages), so it is escaped as element text.
+    private function danger_alert($text)
+    {
+        return '<div class="alert alert-danger alert-dismissible fade show" role="alert">'
+            . htmlspecialchars($text, ENT_NOQUOTES | ENT_SUBSTITUTE, 'UTF-8') . $this->close_button() . "</div>\n";
+    }
+
+    private function close_button()
+    {
+        return '<button type="button" class="close" data-dismiss="alert" aria-label="Close"><span aria-hidden="true">'
+            . '&times;</span></button>';
+    }
+
+    private function key_title()
+    {
+        $fields = $this->fields();
+        $key = $this->text($this->mysql_primary_key);
+        return isset($fields[$key]) ? $this->field_text($fields[$key], 'title') : '';
+    }
+
+    // The key as the argument of mysqlConfirmDelete(): a plain integer as it is, any other value as a quoted
+    // script string of its URL form, since the page script appends it to the address as it is.
+    private function script_key($value)
+    {
+        if (preg_match('/^(0|-?[1-9][0-9]{0,14})$/', $value)) {
+            return $value;
+        }
+        return "'" . urlencode($value) . "'";
+    }
+
+    // "entry" as an optional sign and the leading digits; a negative offset counts as the first page.
+    private function entry()
+    {
+        $entry = 0;
+        if (preg_match('/^[ \t\n\r\v\f]*([+-]?[0-9]+)/', $this->get_param('entry'), $match)) {
+            $entry = (int)$match[1];
+        }
+        if ($entry < 0) {
+            return 0;
+        }
+        return min($entry, PHP_INT_MAX - $this->page_size());
+    }
+
+    private function page_size()
+    {
+        $size = (int)$this->items_per_page;
+        return $size < 1 ? 10 : $size;
+    }
+
+    private function fields()
+    {
+        return is_array($this->mysql_fields) ? $this->mysql_fields : array();
+    }
+
+    private function field_text($field, $name)
+    {
+        return is_array($field) && isset($field[$name]) ? $this->text($field[$name]) : '';
+    }
+
+    private function field_flag($field, $name)
+    {
+        return is_array($field) && !empty($field[$name]);
+    }
+
+    private function label($name)
+    {
+        return is_array($this->labels) && isset($this->labels[$name]) ? $this->text($this->labels[$name]) : '';
+    }
+
+    private function get_param($name)
+    {
+        return isset($_GET[$name]) ? $this->text($_GET[$name]) : '';
+    }
+
+    private function script_name()
+    {
+        return isset($_SERVER['SCRIPT_NAME']) ? $this->escape($this->text($_SERVER['SCRIPT_NAME'])) : '';
+    }
+
+    // A request value that came as a list (name[]=...) counts as empty.
+    private function text($value)
+    {
+        return is_array($value) || is_object($value) || $value === null ? '' : (string)$value;
+    }
+
+    // Values come typed from prepared statements; a float is written with as few digits as give it back exactly.
+    private function value_text($value)
+    {
+        if (is_float($value)) {
+            for ($digits = 15; $digits < 17; $digits++) {
+                $text = sprintf('%.' . $digits . 'g', $value);
+                if ((float)$text === $value) {
+                    return $text;
+                }
+            }
+            return sprintf('%.17g', $value);
+        }
+        return (string)$value;
+    }
+
+    private function quote_name($name)
+    {
+        return '`' . str_replace('`', '``', $name) . '`';
+    }
+
+    private function escape($text)
+    {
+        return htmlspecialchars($text, ENT_QUOTES | ENT_SUBSTITUTE, 'UTF-8');
+    }
+
+    private function entities($text)
+    {
+        return htmlentities($text, ENT_QUOTES | ENT_SUBSTITUTE, 'UTF-8');
+    }
+
+    // The first $bytes bytes of $text, less a UTF-8 character that would cross the limit.
+    private function cut_utf8($text, $bytes)
+    {
+        if (strlen($text) <= $bytes) {
+            return $text;
+        }
+        $end = $bytes;
+        while ($end > 0 && (ord($text[$end]) & 0xC0) === 0x80) {
+            $end--;
+        }
+        return substr($text, 0, $end);
+    }
+}

@@ -1,0 +1,81 @@
+<?php
+// A browser stand-in for the tests: plain HTTP/1.0 over a socket, with a cookie jar of its own so that the
+// session (and its pending alert) lives from one request to the next.
+
+class HttpClient
+{
+    private $host;
+    private $port;
+    private $cookies = array();
+
+    public function __construct($host, $port)
+    {
+        $this->host = $host;
+        $this->port = $port;
+    }
+
+    // $path is the part after the host, e.g. "/page.php?entry=10"; $headers are extra "Name: value" lines.
+    public function get($path, array $headers = array())
+    {
+        return $this->request('GET', $path, null, $headers);
+    }
+
+    // $pairs is a list of array(name, value), posted in that order as a form.
+    public function post($path, array $pairs, array $headers = array())
+    {
+        $parts = array();
+        foreach ($pairs as $pair) {
+            $parts[] = urlencode($pair[0]) . '=' . urlencode($pair[1]);
+        }
+        $headers[] = 'Content-Type: application/x-www-form-urlencoded';
+        return $this->request('POST', $path, implode('&', $parts), $headers);
+    }
+
+    public function cookieNames()
+    {
+        return array_keys($this->cookies);
+    }
+
+    // Returns array(status code, body).
+    private function request($method, $path, $body, array $headers)
+    {
+        $socket = stream_socket_client('tcp://' . $this->host . ':' . $this->port, $errno, $error, 10);
+        if (!$socket) {
+            throw new RuntimeException("cannot reach the test server: $error");
+        }
+        stream_set_timeout($socket, 60);
+        $lines = array($method . ' ' . $path . ' HTTP/1.0', 'Host: ' . $this->host . ':' . $this->port,
+            'Connection: close');
+        if ($this->cookies) {
+            $pairs = array();
+            foreach ($this->cookies as $name => $value) {
+                $pairs[] = $name . '=' . $value;
+            }
+            $lines[] = 'Cookie: ' . implode('; ', $pairs);
+        }
+        foreach ($headers as $header) {
+            $lines[] = $header;
+        }
+        if ($body !== null) {
+            $lines[] = 'Content-Length: ' . strlen($body);
+        }
+        fwrite($socket, implode("\r\n", $lines) . "\r\n\r\n" . (string)$body);
+        $response = stream_get_contents($socket);
+        fclose($socket);
+
+        $split = strpos($response, "\r\n\r\n");
+        if ($split === false) {
+            throw new RuntimeException('incomplete HTTP response for ' . $path);
+        }
+        $head = explode("\r\n", substr($response, 0, $split));
+        if (!preg_match('#^HTTP/\d\.\d (\d+)#', $head[0], $status)) {
+            throw new RuntimeException('bad HTTP status line: ' . $head[0]);
+        }
+        foreach ($head as $line) {
+            if (preg_match('/^Set-Cookie:\s*([^=;\s]+)=([^;]*)/i', $line, $cookie)) {
+                $this->cookies[$cookie[1]] = $cookie[2];
+            }
+        }
+        return array((int)$status[1], substr($response, $split + 4));
+    }
+}

@@ -1,0 +1,131 @@
+<?php
+// The markup the runtime must print, put together piece by piece from the documented forms, for comparing
+// whole views byte for byte.
+
+class Markup
+{
+    const CLOSE = '<button type="button" class="close" data-dismiss="alert" aria-label="Close"><span aria-hidden="true">&times;</span></button>';
+
+    public static function listing($bar, $headerCells, $rows, $pagination = '')
+    {
+        return '<div class="header">' . $bar . "</div>\n<table class=\"table\">\n<tr class=\"thead\">" . $headerCells
+            . "</tr>\n" . $rows . "</table>\n" . $pagination;
+    }
+
+    // $o: script, entry, sort, order, q (raw request text), add, search, ok, reset, shown (the search box value
+    // as it must appear), options (the option elements).
+    public static function bar(array $o)
+    {
+        $o += array('entry' => 0, 'sort' => '', 'order' => '', 'q' => '', 'add' => 'Add Record', 'search' => 'Search',
+            'ok' => 'OK', 'reset' => 'Reset Search', 'shown' => '', 'options' => '');
+        $bar = "<table>\n<tr>\n";
+        if ($o['add'] !== '') {
+            $bar .= '<td style="padding-left:0;width:100%"><button class="button" onclick="window.location=\'' . $o['script']
+                . '?entry=' . $o['entry'] . '&sort=' . urlencode($o['sort']) . ':' . urlencode($o['order']) . '&q='
+                . urlencode($o['q']) . '&action=new\'">' . $o['add'] . "</button></td>\n";
+        } else {
+            $bar .= "<td style=\"padding-left:0;width:100%\"></td>\n";
+        }
+        $bar .= "<td style=\"padding-right:0;text-align:right;white-space:nowrap\">\n"
+            . '<form method="get" onsubmit="return mysqlSearch();" accept-charset="UTF-8" action="' . $o['script'] . "\">\n"
+            . '<input type="text" id="search_value" name="value" value="' . $o['shown'] . '" style="width:250px;" placeholder="'
+            . $o['search'] . "\">\n"
+            . '<select id="search_name" name="name">' . $o['options'] . "</select>\n"
+            . '<button class="button" type="submit" value="ok">' . $o['ok'] . "</button>\n"
+            . "</form>\n";
+        if ($o['q'] !== '') {
+            $bar .= '<button class="button" style="margin-top:10px" onclick="window.location=\'' . $o['script'] . '\'">'
+                . $o['reset'] . "</button>\n";
+        }
+        return $bar . "</td>\n</tr>\n</table>\n";
+    }
+
+    // $fields: list of array(name, title) in the configured order; $selected: the search column or ''.
+    public static function options(array $fields, $selected = '')
+    {
+        $html = '';
+        foreach ($fields as $f) {
+            $html .= '<option value="' . $f[0] . '" ' . ($f[0] === $selected ? 'selected' : '') . '>' . $f[1] . '</option>';
+        }
+        return $html;
+    }
+
+    public static function headerCell($script, $entry, $column, $title, $direction = 'asc', $arrow = '', $q = '')
+    {
+        return '<td style="white-space:nowrap"><a href="' . $script . '?entry=' . $entry . '&sort=' . $column . ':'
+            . $direction . '&q=' . urlencode($q) . '">' . $title . '</a> <span class="' . $arrow . '"></span></td>';
+    }
+
+    // $cells: the value cells' texts as they must appear; $key: the key as it must appear in the link and call.
+    public static function row(array $cells, $key, array $o = array())
+    {
+        $o += array('entry' => 0, 'sort' => '', 'order' => '', 'q' => '', 'edit' => 'Edit', 'delete' => 'Delete',
+            'confirm' => $key);
+        $html = '<tr>';
+        foreach ($cells as $cell) {
+            $html .= '<td>' . $cell . '</td>';
+        }
+        $html .= ' ';
+        if ($key !== null) {
+            $html .= $o['edit'] === '' ? '<td></td>' : '<td style="text-align:center;"><a class="button button-update" href="?entry='
+                . $o['entry'] . '&sort=' . urlencode($o['sort']) . ':' . urlencode($o['order']) . '&q=' . urlencode($o['q'])
+                . '&action=edit&id=' . $key . '">' . $o['edit'] . '</a></td>';
+            $html .= $o['delete'] === '' ? '<td></td>' : '<td style="text-align:center"><a class="button button-delete" '
+                . 'href="javascript:void(0)" onclick="mysqlConfirmDelete(' . $o['confirm'] . ')">' . $o['delete'] . '</a></td>';
+        }
+        return $html . "</tr>\n";
+    }
+
+    // $params: "&sort=..&q=.." exactly as the items must carry it.
+    public static function pagination($script, $entry, $perPage, $total, $params = '', $previous = 'Previous', $next = 'Next')
+    {
+        $pages = (int)ceil($total / $perPage);
+        if ($pages <= 1) {
+            return '';
+        }
+        $html = "<div class=\"nav\">\n<ul class=\"pagination\">\n";
+        $html .= $entry - $perPage >= 0
+            ? '   <li><a href="' . $script . '?entry=' . ($entry - $perPage) . $params . '">' . $previous . "</a></li>\n"
+            : '   <li class="disabled"><a href="#">' . $previous . "</a></li>\n";
+        for ($i = 0; $i < $pages; $i++) {
+            $html .= $i * $perPage === $entry
+                ? '   <li class="active"><a href="#">' . ($i + 1) . "</a></li>\n"
+                : '   <li><a href="' . $script . '?entry=' . ($i * $perPage) . $params . '">' . ($i + 1) . "</a></li>\n";
+        }
+        $html .= $entry + $perPage < $total
+            ? '   <li><a href="' . $script . '?entry=' . ($entry + $perPage) . $params . '">' . $next . "</a></li>\n"
+            : '   <li class="disabled"><a href="#">' . $next . "</a></li>\n";
+        return $html . "</ul>\n</div>\n";
+    }
+
+    public static function successAlert($text)
+    {
+        return '<div class="alert alert-success alert-dismissible fade show" role="alert">' . $text . self::CLOSE . "</div>\n";
+    }
+
+    public static function dangerAlert($text)
+    {
+        return '<div class="alert alert-danger alert-dismissible fade show" role="alert">' . $text . self::CLOSE . "</div>\n";
+    }
+
+    // $rows: the form rows; $edit: whether the record exists.
+    public static function form($script, $rows, $edit, $save = 'Save', $cancel = 'Cancel')
+    {
+        return '<form method="post" accept-charset="UTF-8" action="' . $script . "\" onsubmit=\"return mysqlValidateForm();\">\n"
+            . "   <input type=\"hidden\" name=\"action\" value=\"save\">\n"
+            . ($edit ? "   <input type=\"hidden\" name=\"editrecord\" value=\"1\">\n" : '')
+            . "   <div style=\"width:100%;\">\n      <table>\n      <tr>\n"
+            . '         <td style="padding-left:0"><button class="button" type="submit" value="' . $save . '">' . $save . "</button></td>\n"
+            . '         <td style="padding-left:0"><button class="button" type="button" onclick="window.location=\'' . $script . '\';">'
+            . $cancel . "</button></td>\n"
+            . "      </tr>\n      </table>\n   </div>\n"
+            . "   <div style=\"width:100%\">\n"
+            . '      <table class="table">' . $rows . "</table>\n"
+            . "   </div>\n</form>\n";
+    }
+
+    public static function formRow($title, $control)
+    {
+        return "\n<tr><td><b>" . $title . '</b></td><td>' . $control . '</td></tr>';
+    }
+}

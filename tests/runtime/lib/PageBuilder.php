@@ -1,0 +1,110 @@
+<?php
+// Builds a test page the way publishing does: the start-of-page block, then the object's body block with its
+// configuration, wrapped in a small HTML page; "$ID$" is replaced as the host replaces it.
+
+class PageBuilder
+{
+    const ELEMENT_ID = 'tabulon1';
+    const END_MARK = '<!--end of object-->';
+
+    private static $labelKeys = array('add_record', 'reset_search', 'search', 'cancel', 'save', 'saved', 'delete',
+        'edit', 'deleted', 'previous', 'next', 'ok', 'no_results', 'error_validate');
+
+    public static function startOfPage()
+    {
+        return self::lines(array(
+            '<?php',
+            'if (session_id() == "")',
+            '{',
+            '   session_start();',
+            '}',
+            'require_once("pv.tabulon.php");',
+            '?>',
+        ));
+    }
+
+    // $s holds the designer's settings: database, server, username, password, table, filter (a PHP expression,
+    // '' for none), primary_key, fields (each name, title, description, type, required, listview, extra as the
+    // field editor stores them), rows_per_page and labels (by label key).
+    public static function body(array $s)
+    {
+        $text = self::lines(array(
+            '<div id="$ID$">',
+            '<?php',
+            '$tabledit = new Tabulon();',
+            "\$tabledit->mysql_database = '" . self::literal($s['database']) . "';",
+            "\$tabledit->mysql_host = '" . self::literal($s['server']) . "';",
+            "\$tabledit->mysql_user = '" . self::literal($s['username']) . "';",
+            "\$tabledit->mysql_pass = '" . self::literal($s['password']) . "';",
+            "\$tabledit->mysql_table = '" . self::literal($s['table']) . "';",
+            '$tabledit->mysql_filter = ' . ($s['filter'] === '' ? "''" : $s['filter']) . ';',
+            "\$tabledit->mysql_primary_key = '" . self::literal($s['primary_key']) . "';",
+        ));
+        $text .= self::fieldsArray($s['fields']);
+        $text .= '$tabledit->items_per_page = ' . (int)$s['rows_per_page'] . ";\r\n";
+        foreach (self::$labelKeys as $key) {
+            $label = isset($s['labels'][$key]) ? $s['labels'][$key] : '';
+            $text .= "\$tabledit->labels['" . $key . "'] = '" . self::literal($label) . "';\r\n";
+        }
+        $text .= "\$tabledit->Render();\r\n?>\r\n</div>";
+        return str_replace('$ID$', self::ELEMENT_ID, $text);
+    }
+
+    public static function page(array $settings)
+    {
+        return self::startOfPage()
+            . "<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\"><title>Tabulon test</title></head><body>\r\n"
+            . self::body($settings) . self::END_MARK . "\r\n</body></html>\r\n";
+    }
+
+    private static function fieldsArray(array $fields)
+    {
+        $text = '$tabledit->mysql_fields = [';
+        $first = true;
+        foreach ($fields as $f) {
+            if (!$first) {
+                $text .= str_repeat(' ', 27);
+            }
+            $first = false;
+            $text .= "'" . $f['name'] . "' => ['title' => '" . self::literal($f['title']) . "', 'placeholder' => '"
+                . self::literal($f['description']) . "', 'type' => '" . $f['type'] . "', 'required' => "
+                . ($f['required'] === 'yes' ? 'true' : 'false') . ", 'listview' => "
+                . ($f['listview'] === 'yes' ? 'true' : 'false');
+            if ($f['type'] === 'editbox' || $f['type'] === 'textarea') {
+                $text .= ", 'maxlength' => '" . $f['extra'] . "'";
+            } elseif ($f['type'] === 'combobox') {
+                $items = array();
+                foreach (explode(',', $f['extra']) as $item) {
+                    if ($item !== '') {
+                        $items[] = "'" . self::literal($item) . "'";
+                    }
+                }
+                $text .= ", 'options' => [" . implode(',', $items) . ']';
+            }
+            $text .= "],\r\n";
+        }
+        return rtrim($text, ",\r\n") . "];\r\n";
+    }
+
+    // A backslash before a quote or backslash carries such texts into the single-quoted literal.
+    private static function literal($text)
+    {
+        return addcslashes($text, "'\\");
+    }
+
+    private static function lines(array $lines)
+    {
+        return implode("\r\n", $lines) . "\r\n";
+    }
+
+    // The runtime file as it is published: UTF-8 with a byte-order mark and CR LF line ends.
+    public static function publishRuntime($source, $docroot)
+    {
+        $text = file_get_contents($source);
+        if (substr($text, 0, 3) === "\xEF\xBB\xBF") {
+            $text = substr($text, 3);
+        }
+        $text = str_replace("\n", "\r\n", str_replace("\r\n", "\n", $text));
+        file_put_contents($docroot . '/pv.tabulon.php', "\xEF\xBB\xBF" . $text);
+    }
+}

@@ -1,0 +1,175 @@
+<?php
+// Common ground of the runtime tests: the test table on the private MariaDB, pages published into the PHP
+// server's folder, requests through a client with its own cookie jar, and the object's output cut out of a page.
+
+use PHPUnit\Framework\TestCase;
+
+abstract class RuntimeTestCase extends TestCase
+{
+    private static $db;
+
+    /** @var HttpClient */
+    protected $client;
+
+    protected function setUp(): void
+    {
+        $this->client = self::newClient();
+    }
+
+    protected static function newClient()
+    {
+        return new HttpClient('127.0.0.1', (int)getenv('TABULON_TEST_HTTP_PORT'));
+    }
+
+    // A root connection to the test database, for setting up tables and looking at what a request changed.
+    protected static function db()
+    {
+        if (self::$db === null) {
+            mysqli_report(MYSQLI_REPORT_ERROR | MYSQLI_REPORT_STRICT);
+            self::$db = new mysqli('localhost', 'root', '', getenv('TABULON_TEST_DATABASE'), 0, getenv('TABULON_TEST_SOCKET'));
+            self::$db->set_charset('utf8mb4');
+        }
+        return self::$db;
+    }
+
+    protected static function sql($statement)
+    {
+        return self::db()->query($statement);
+    }
+
+    protected static function rows($statement)
+    {
+        return self::sql($statement)->fetch_all(MYSQLI_ASSOC);
+    }
+
+    // The people table, with the given rows (each a list of name, city, notes, active, kind, born).
+    protected static function createPeople(array $rows = array())
+    {
+        self::sql('DROP TABLE IF EXISTS people');
+        self::sql('CREATE TABLE people (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(100) NULL, city VARCHAR(100) NULL,'
+            . ' notes TEXT NULL, active TINYINT NOT NULL DEFAULT 0, kind VARCHAR(20) NULL, born DATE NULL)'
+            . ' CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci');
+        $insert = self::db()->prepare('INSERT INTO people (name, city, notes, active, kind, born) VALUES (?, ?, ?, ?, ?, ?)');
+        foreach ($rows as $row) {
+            $row = array_pad($row, 6, null);
+            $row[3] = $row[3] === null ? 0 : $row[3];
+            $insert->bind_param('sssiss', $row[0], $row[1], $row[2], $row[3], $row[4], $row[5]);
+            $insert->execute();
+        }
+    }
+
+    // n rows named "Person 1" and on, in cities "City 1" and on.
+    protected static function createNumberedPeople($count)
+    {
+        self::createPeople();
+        self::sql('INSERT INTO people (name, city, active, kind) SELECT CONCAT(\'Person \', seq), CONCAT(\'City \', seq), seq % 2,'
+            . ' IF(seq % 2, \'a\', \'b\') FROM seq_1_to_' . (int)$count);
+    }
+
+    // The designer's settings of the usual test object on the people table; $changes replaces single entries.
+    protected static function settings(array $changes = array())
+    {
+        $settings = array(
+            'database' => getenv('TABULON_TEST_DATABASE'),
+            'server' => 'localhost',
+            'username' => getenv('TABULON_TEST_USER'),
+            'password' => getenv('TABULON_TEST_PASSWORD'),
+            'table' => 'people',
+            'filter' => '',
+            'primary_key' => 'id',
+            'fields' => array(
+                self::field('id', 'No.', 'editbox', 'no', 'yes', '11', ''),
+                self::field('name', 'Name', 'editbox', 'yes', 'yes', '100', 'Full name'),
+                self::field('city', 'City', 'editbox', 'no', 'yes', '50', 'Town'),
+                self::field('kind', 'Kind', 'combobox', 'no', 'yes', ',a,b', ''),
+                self::field('active', 'Active', 'checkbox', 'no', 'yes', '', ''),
+                self::field('notes', 'Notes', 'textarea', 'no', 'no', '1000', 'Anything'),
+                self::field('born', 'Born', 'date', 'no', 'no', '', 'yyyy-mm-dd'),
+            ),
+            'rows_per_page' => 10,
+            'labels' => array(
+                'add_record' => 'Add Record', 'reset_search' => 'Reset Search', 'search' => 'Search', 'cancel' => 'Cancel',
+                'save' => 'Save', 'saved' => 'Saved', 'delete' => 'Delete', 'edit' => 'Edit', 'deleted' => 'Deleted',
+                'previous' => 'Previous', 'next' => 'Next', 'ok' => 'OK', 'no_results' => 'No results',
+                'error_validate' => 'Please complete required fields => ',
+            ),
+        );
+        foreach ($changes as $name => $value) {
+            $settings[$name] = $value;
+        }
+        return $settings;
+    }
+
+    protected static function field($name, $title, $type, $required, $listview, $extra, $description)
+    {
+        return array('name' => $name, 'title' => $title, 'description' => $description, 'type' => $type,
+            'required' => $required, 'listview' => $listview, 'extra' => $extra);
+    }
+
+    // The search select of the usual object: the shown fields but the key, in the configured order.
+    protected static function usualOptions($selected = '')
+    {
+        return Markup::options(array(array('name', 'Name'), array('city', 'City'), array('kind', 'Kind'),
+            array('active', 'Active')), $selected);
+    }
+
+    // Writes the page for $settings and returns its path on the server ("/name.php").
+    protected function publish(array $settings, $name = null)
+    {
+        if ($name === null) {
+            $name = strtolower(preg_replace('/[^A-Za-z0-9]+/', '-', $this->getName()));
+        }
+        file_put_contents(getenv('TABULON_TEST_DOCROOT') . '/' . $name . '.php', PageBuilder::page($settings));
+        return '/' . $name . '.php';
+    }
+
+    // The whole response body, checked for PHP's own messages.
+    protected function fetch($path, array $headers = array(), HttpClient $client = null)
+    {
+        $client = $client ?: $this->client;
+        list($status, $body) = $client->get($path, $headers);
+        $this->assertSame(200, $status, $body);
+        $this->assertNoPhpMessages($body);
+        return $body;
+    }
+
+    protected function postForm($path, array $pairs, array $headers = array(), HttpClient $client = null)
+    {
+        $client = $client ?: $this->client;
+        list($status, $body) = $client->post($path, $pairs, $headers);
+        $this->assertSame(200, $status, $body);
+        $this->assertNoPhpMessages($body);
+        return $body;
+    }
+
+    // What the object printed: the text between its element's opening line and its closing tag.
+    protected function view($path, array $headers = array(), HttpClient $client = null)
+    {
+        return self::objectOutput($this->fetch($path, $headers, $client));
+    }
+
+    protected static function objectOutput($body)
+    {
+        $open = '<div id="' . PageBuilder::ELEMENT_ID . "\">\r\n";
+        $start = strpos($body, $open);
+        $end = strrpos($body, '</div>' . PageBuilder::END_MARK);
+        if ($start === false || $end === false || $end < $start) {
+            throw new RuntimeException("the page does not hold the whole object:\n" . $body);
+        }
+        return substr($body, $start + strlen($open), $end - $start - strlen($open));
+    }
+
+    protected function assertNoPhpMessages($body)
+    {
+        foreach (array('Warning', 'Notice', 'Deprecated', 'Fatal error', 'Parse error', 'Stack trace', 'Uncaught') as $word) {
+            $this->assertStringNotContainsString($word, $body, "PHP printed a message:\n" . $body);
+        }
+    }
+
+    // The key values of the listed rows, in listing order (the key is the first column of the people table).
+    protected static function listedKeys($content)
+    {
+        preg_match_all('#\n<tr><td>([^<]*)</td>#', $content, $matches);
+        return $matches[1];
+    }
+}

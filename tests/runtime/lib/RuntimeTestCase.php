@@ -62,6 +62,9 @@ abstract class RuntimeTestCase extends TestCase
     protected static function createNumberedPeople($count)
     {
         self::createPeople();
+        if ($count < 1) {
+            return;
+        }
         self::sql('INSERT INTO people (name, city, active, kind) SELECT CONCAT(\'Person \', seq), CONCAT(\'City \', seq), seq % 2,'
             . ' IF(seq % 2, \'a\', \'b\') FROM seq_1_to_' . (int)$count);
     }

@@ -1,0 +1,89 @@
+<?php
+// The record form for a new and an existing record: every control type, required marks, the key, check box
+// and combo box state, and stored values written back into the form.
+
+class RecordFormTest extends RuntimeTestCase
+{
+    public function testNewRecordFormListsTheConfiguredFieldsInOrder()
+    {
+        self::createPeople();
+        $path = $this->publish(self::settings());
+        $rows = Markup::formRow('No.', '<input type="hidden" name="id" value="">[auto increment]')
+            . Markup::formRow('Name', '<input type="text" name="name" id="name" placeholder="Full name" value="" maxlength="100" class="required" >')
+            . Markup::formRow('City', '<input type="text" name="city" id="city" placeholder="Town" value="" maxlength="50"  >')
+            . Markup::formRow('Kind', '<select name="kind" id="kind" ><option>a</option><option>b</option></select>')
+            . Markup::formRow('Active', '<input type="checkbox" name="active" value="1" id="active" >')
+            . Markup::formRow('Notes', '<textarea name="notes" id="notes" maxlength="1000" placeholder="Anything" ></textarea>')
+            . Markup::formRow('Born', '<input type="text" name="born" id="born" placeholder="yyyy-mm-dd" value="" maxlength=""  >');
+        $this->assertSame(Markup::form($path, $rows, false), $this->view($path . '?entry=0&sort=:&q=&action=new'));
+    }
+
+    public function testEditFormListsTheStoredRowInTableOrder()
+    {
+        self::createPeople(array(array('Ann', 'Oslo', "line 1\nline 2", 1, 'b', '1990-01-02')));
+        $path = $this->publish(self::settings());
+        $rows = Markup::formRow('No.', '<input type="text" name="id" id="id" placeholder="" value="1" maxlength="11" style="background:#CCCCCC" readonly>')
+            . Markup::formRow('Name', '<input type="text" name="name" id="name" placeholder="Full name" value="Ann" maxlength="100" class="required" >')
+            . Markup::formRow('City', '<input type="text" name="city" id="city" placeholder="Town" value="Oslo" maxlength="50"  >')
+            . Markup::formRow('Notes', "<textarea name=\"notes\" id=\"notes\" maxlength=\"1000\" placeholder=\"Anything\" >line 1\nline 2</textarea>")
+            . Markup::formRow('Active', '<input type="checkbox" name="active" value="1" id="active" checked>')
+            . Markup::formRow('Kind', '<select name="kind" id="kind" ><option>a</option><option selected>b</option></select>')
+            . Markup::formRow('Born', '<input type="text" name="born" id="born" placeholder="yyyy-mm-dd" value="1990-01-02" maxlength=""  >');
+        $this->assertSame(Markup::form($path, $rows, true), $this->view($path . '?entry=0&sort=:&q=&action=edit&id=1'));
+    }
+
+    public function testRequiredMarksAndTheKeyOfTheEditForm()
+    {
+        self::createPeople(array(array('Ann', 'Oslo', 'n', 0, 'a')));
+        $fields = self::settings()['fields'];
+        foreach ($fields as $i => $f) {
+            $fields[$i]['required'] = 'yes';
+        }
+        $path = $this->publish(self::settings(array('fields' => $fields)));
+        $edit = $this->view($path . '?action=edit&id=1');
+        // The key stays grey and read-only without the class; a check box never carries it.
+        $this->assertStringContainsString('value="1" maxlength="11" style="background:#CCCCCC" readonly>', $edit);
+        $this->assertStringContainsString('<input type="checkbox" name="active" value="1" id="active" >', $edit);
+        $this->assertStringContainsString('<select name="kind" id="kind" class="required"><option selected>a</option>', $edit);
+        $this->assertStringContainsString('<textarea name="notes" id="notes" maxlength="1000" placeholder="Anything" class="required">n</textarea>', $edit);
+        $this->assertStringContainsString('value="" maxlength="" class="required" >', $this->view($path . '?action=new'));
+    }
+
+    public function testComboBoxValueThatIsNoOptionSelectsNothing()
+    {
+        self::createPeople(array(array('Ann', 'Oslo', null, 0, 'zzz')));
+        $path = $this->publish(self::settings());
+        $this->assertStringContainsString('<select name="kind" id="kind" ><option>a</option><option>b</option></select>',
+            $this->view($path . '?action=edit&id=1'));
+    }
+
+    public function testEditOfAKeyWithoutRowShowsTheFormWithoutRows()
+    {
+        self::createPeople(array(array('Ann', 'Oslo', null, 0)));
+        $path = $this->publish(self::settings(array('filter' => "'`active` = 1'")));
+        $empty = Markup::form($path, '', true);
+        $this->assertSame($empty, $this->view($path . '?action=edit&id=99'));
+        $this->assertSame($empty, $this->view($path . '?action=edit&id=1'), 'the row lies outside the filter');
+        $this->assertSame($empty, $this->view($path . '?action=edit'));
+    }
+
+    public function testStoredMarkupAndQuotesAreShownAsLiteralText()
+    {
+        self::createPeople(array(array('<b>"Ann" & \'co\'</b> &amp;', "C:\\x", '</textarea><script>x()</script>&lt;', 0)));
+        $path = $this->publish(self::settings());
+        $edit = $this->view($path . '?action=edit&id=1');
+        $this->assertStringContainsString('value="&lt;b&gt;&quot;Ann&quot; &amp; &#039;co&#039;&lt;/b&gt; &amp;amp;"', $edit);
+        $this->assertStringContainsString('value="C:\\x"', $edit);
+        $this->assertStringContainsString('>&lt;/textarea&gt;&lt;script&gt;x()&lt;/script&gt;&amp;lt;</textarea>', $edit);
+    }
+
+    public function testFieldThatIsNoColumnShowsOnlyInTheNewForm()
+    {
+        self::createPeople(array(array('Ann')));
+        $fields = self::settings()['fields'];
+        $fields[] = self::field('ghost', 'Ghost', 'editbox', 'no', 'no', '5', '');
+        $path = $this->publish(self::settings(array('fields' => $fields)));
+        $this->assertStringContainsString('<b>Ghost</b>', $this->view($path . '?action=new'));
+        $this->assertStringNotContainsString('<b>Ghost</b>', $this->view($path . '?action=edit&id=1'));
+    }
+}

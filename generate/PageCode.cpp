@@ -1,5 +1,121 @@
-// Start-of-page and body blocks of the published page. (Not written yet: both texts are empty.)
+// The start-of-page and body blocks of the published page: the PHP that loads the runtime and configures it.
+#include "../extension/FieldDefinition.h"
 #include "../extension/PagevaneExtension.h"
+#include "TextLiteral.h"
 
-std::wstring CPagevaneExtension::GetStartofPageHTML() { return std::wstring(); }
-std::wstring CPagevaneExtension::GetHtml(const std::wstring&) { return std::wstring(); }
+namespace {
+
+const wchar_t kEol[] = L"\r\n";
+const wchar_t kFieldsOpen[] = L"$tabledit->mysql_fields = [";
+// Each further field entry starts under the first one, the width of kFieldsOpen further in.
+const wchar_t kFieldIndent[] = L"                           ";
+
+const wchar_t* Bool(bool value)
+{
+    return value ? L"true" : L"false";
+}
+
+std::wstring FieldEntry(const FieldDefinition& field)
+{
+    std::wstring entry = L"'" + pv::QuoteLiteral(field.name) + L"' => ['title' => '" + pv::QuoteLiteral(field.title) + L"', 'placeholder' => '" +
+                         pv::QuoteLiteral(field.description) + L"', 'type' => '" + pv::QuoteLiteral(field.type) + L"', 'required' => " +
+                         Bool(field.required) + L", 'listview' => " + Bool(field.listview);
+    if (field.type == L"editbox" || field.type == L"textarea")
+    {
+        entry += L", 'maxlength' => '" + pv::QuoteLiteral(field.MaxLength()) + L"'";
+    }
+    else if (field.type == L"combobox")
+    {
+        entry += L", 'options' => [";
+        bool first = true;
+        for (const std::wstring& option : field.Options())
+        {
+            if (!first)
+                entry += L",";
+            entry += L"'" + pv::QuoteLiteral(option) + L"'";
+            first = false;
+        }
+        entry += L"]";
+    }
+    return entry + L"],";
+}
+
+void AppendFields(std::wstring& out, const PvStringArray& records)
+{
+    out += kFieldsOpen;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        if (i > 0)
+            out += kFieldIndent;
+        out += FieldEntry(FieldDefinition::Parse(records[i]));
+        out += kEol;
+    }
+    // Takes the "," and the line end off the last entry, which then closes with "]]" right before ";".
+    while (!out.empty() && (out.back() == L',' || out.back() == L'\r' || out.back() == L'\n'))
+        out.pop_back();
+    out += L"];";
+    out += kEol;
+}
+
+void AppendProperty(std::wstring& out, const wchar_t* name, const std::wstring& value)
+{
+    out += L"$tabledit->";
+    out += name;
+    out += L" = '" + pv::QuoteLiteral(value) + L"';" + kEol;
+}
+
+void AppendLabel(std::wstring& out, const wchar_t* key, const std::wstring& label)
+{
+    out += L"$tabledit->labels['";
+    out += key;
+    out += L"'] = '" + pv::QuoteLiteral(label) + L"';" + kEol;
+}
+
+} // namespace
+
+std::wstring CPagevaneExtension::GetStartofPageHTML()
+{
+    return L"<?php\r\n"
+           L"if (session_id() == \"\")\r\n"
+           L"{\r\n"
+           L"   session_start();\r\n"
+           L"}\r\n"
+           L"require_once(\"pv.tabulon.php\");\r\n"
+           L"?>\r\n";
+}
+
+std::wstring CPagevaneExtension::GetHtml(const std::wstring&)
+{
+    std::wstring out;
+    out += L"<div id=\"$ID$\">\r\n";
+    out += L"<?php\r\n";
+    out += L"$tabledit = new Tabulon();\r\n";
+    AppendProperty(out, L"mysql_database", m_strDatabase);
+    AppendProperty(out, L"mysql_host", m_strServer);
+    AppendProperty(out, L"mysql_user", m_strUsername);
+    AppendProperty(out, L"mysql_pass", m_strPassword);
+    AppendProperty(out, L"mysql_table", m_strTable);
+    // The filter is a PHP expression and goes in as typed.
+    out += L"$tabledit->mysql_filter = " + (m_strFilter.empty() ? std::wstring(L"''") : m_strFilter) + L";" + kEol;
+    AppendProperty(out, L"mysql_primary_key", m_strPrimaryKey);
+    AppendFields(out, m_arrFields);
+    out += L"$tabledit->items_per_page = " + std::to_wstring(m_nRowsPerPage) + L";" + kEol;
+    AppendLabel(out, L"add_record", m_strLabelAddRecord);
+    AppendLabel(out, L"reset_search", m_strLabelResetSearch);
+    AppendLabel(out, L"search", m_strLabelSearch);
+    AppendLabel(out, L"cancel", m_strLabelCancel);
+    AppendLabel(out, L"save", m_strLabelSave);
+    AppendLabel(out, L"saved", m_strLabelSaved);
+    AppendLabel(out, L"delete", m_strLabelDelete);
+    AppendLabel(out, L"edit", m_strLabelEdit);
+    AppendLabel(out, L"deleted", m_strLabelDeleted);
+    AppendLabel(out, L"previous", m_strLabelPrevious);
+    AppendLabel(out, L"next", m_strLabelNext);
+    AppendLabel(out, L"ok", m_strLabelOk);
+    AppendLabel(out, L"no_results", m_strLabelNoResults);
+    AppendLabel(out, L"error_validate", m_strLabelValidationError);
+    out += L"$tabledit->Render();\r\n";
+    out += L"?>\r\n";
+    out += L"</div>";
+    return out;
+}

@@ -1,4 +1,108 @@
-// Script block of the published page. (Not written yet: the text is empty.)
+// The script block of the published page: the alert plug-in include and the functions the runtime's markup calls.
+#include "../extension/FieldDefinition.h"
 #include "../extension/PagevaneExtension.h"
+#include "TextLiteral.h"
 
-std::wstring CPagevaneExtension::GetHeaderHtml() { return std::wstring(); }
+namespace {
+
+// Each further entry of the required-fields map starts under the first one.
+const wchar_t kMapIndent[] = L"                           ";
+
+std::wstring RequiredFieldsMap(const PvStringArray& records)
+{
+    std::wstring map;
+    bool first = true;
+    for (const std::wstring& record : records)
+    {
+        const FieldDefinition field = FieldDefinition::Parse(record);
+        if (!field.required)
+            continue;
+        if (!first)
+            map += std::wstring(L",\r\n") + kMapIndent;
+        map += L"'" + pv::QuoteLiteral(field.name) + L"' : '" + pv::QuoteLiteral(field.title) + L"'";
+        first = false;
+    }
+    return map;
+}
+
+} // namespace
+
+std::wstring CPagevaneExtension::GetHeaderHtml()
+{
+    const std::wstring folder = GetPublishSubFolder(L"x.js");
+    std::wstring out;
+    out += L"<script type=\"text/javascript\" src=\"" + (folder.empty() ? folder : folder + L"/") + L"alert.min.js\"></script>\r\n";
+    out += L"<script type=\"text/javascript\">\r\n";
+
+    out += L"function mysqlSearch()\r\n"
+           L"{\r\n"
+           L"   var elemName = document.getElementById('search_name');\r\n"
+           L"   var elemValue = document.getElementById('search_value');\r\n"
+           L"   window.location = window.location.pathname + '?q=' + elemName.value + ':' + elemValue.value;\r\n"
+           L"   return false;\r\n"
+           L"}\r\n";
+
+    out += L"function mysqlGetParameter(paramName)\r\n"
+           L"{\r\n"
+           L"   var searchString = window.location.search.substring(1);\r\n"
+           L"   var params = searchString.split('&');\r\n"
+           L"   for (var i=0;i<params.length;i++)\r\n"
+           L"   {\r\n"
+           L"      var value = params[i].split('=');\r\n"
+           L"      if (value[0] == paramName)\r\n"
+           L"      {\r\n"
+           L"         return value[1];\r\n"
+           L"      }\r\n"
+           L"   }\r\n"
+           L"   return '';\r\n"
+           L"}\r\n";
+
+    out += L"function mysqlConfirmDelete(id)\r\n"
+           L"{\r\n";
+    out += L"   if (confirm('" + pv::QuoteLiteral(m_strLabelConfirmDelete) + L"'))\r\n";
+    out += L"   {\r\n"
+           L"      var entry = mysqlGetParameter('entry');\r\n"
+           L"      var q\t= mysqlGetParameter('q');\r\n"
+           L"      var sort = mysqlGetParameter('sort');\r\n"
+           L"      window.location = window.location.pathname + '?entry=' + entry + '&sort=' + sort + '&q=' + q + '&action=del&id=' + id;\r\n"
+           L"   }\r\n"
+           L"}\r\n";
+
+    out += L"function mysqlValidateForm()\r\n"
+           L"{\r\n";
+    out += L"   var required_fields = {" + RequiredFieldsMap(m_arrFields) + L"};\r\n";
+    out += L"   for (var key in required_fields)\r\n"
+           L"   {\r\n"
+           L"      var isValidate = false;\r\n"
+           L"      var elem = document.getElementById(key);\r\n"
+           L"      if (elem.options) \r\n"
+           L"      {\r\n"
+           L"         if (elem.selectedIndex != -1)\r\n"
+           L"         {\r\n"
+           L"            isValidate = true;\r\n"
+           L"         }\r\n"
+           L"      }\r\n"
+           L"      else\r\n"
+           L"      if (elem.tagName == 'INPUT' && elem.type == 'checkbox')\r\n"
+           L"      {\r\n"
+           L"         isValidate = elem.checked;\r\n"
+           L"      }\r\n"
+           L"      else\r\n"
+           L"      {\r\n"
+           L"         if (elem.value != null && elem.value != '')\r\n"
+           L"         {\r\n"
+           L"            isValidate = true;\r\n"
+           L"         }\r\n"
+           L"      }\r\n"
+           L"      if (!isValidate)\r\n"
+           L"      {\r\n";
+    out += L"         alert('" + pv::QuoteLiteral(m_strLabelValidationError) + L"' + required_fields[key]);\r\n";
+    out += L"         return false;\r\n"
+           L"      }\r\n"
+           L"   }\r\n"
+           L"   return true;\r\n"
+           L"}\r\n";
+
+    out += L"</script>\r\n";
+    return out;
+}

@@ -1,4 +1,148 @@
-// Stylesheet of the published page. (Not written yet: the text is empty.)
-#include "../extension/PagevaneExtension.h"
+// The stylesheet of the published page: thirty rules scoped to the object's element, then ten for the whole page.
+#include <initializer_list>
 
-std::wstring CPagevaneExtension::GetCSS() { return std::wstring(); }
+#include "../extension/PagevaneExtension.h"
+#include "CssValues.h"
+
+namespace {
+
+// The colour of m_crFocus that leaves out the focus rule.
+const PvColor kNoFocusRule = 0x00FEFEFE;
+
+void AppendRule(std::wstring& out, const wchar_t* selector, std::initializer_list<std::wstring> declarations)
+{
+    out += selector;
+    out += L"\r\n{\r\n";
+    for (const std::wstring& declaration : declarations)
+        out += L"   " + declaration + L"\r\n";
+    out += L"}\r\n";
+}
+
+// The leading digits of a pixel text: "9.3" counts as 9.
+int32_t LeadingInteger(const std::wstring& text)
+{
+    int32_t value = 0;
+    for (size_t i = 0; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
+        value = value * 10 + (text[i] - L'0');
+    return value;
+}
+
+} // namespace
+
+std::wstring CPagevaneExtension::GetCSS()
+{
+    using pv::ColorToHex;
+    using pv::IntToString;
+    const std::wstring size = pv::FontSizeToPixels(m_nFontSize);
+    const std::wstring shadow = pv::ColorToRgba(m_crFocus, 153);
+    // Unsigned arithmetic wraps where extreme settings would overflow; ordinary values are unaffected.
+    const uint32_t heightBits = static_cast<uint32_t>(LeadingInteger(size)) +
+                                2u * (static_cast<uint32_t>(m_nEditorBorderWidth) + static_cast<uint32_t>(m_nEditorPaddingV)) + 2u;
+    const std::wstring height = IntToString(static_cast<int32_t>(heightBits));
+    const std::wstring buttonRadius = IntToString(m_nButtonBorderRadius);
+    const std::wstring cellPadding = IntToString(m_nCellPadding);
+    const std::wstring headerText = ColorToHex(m_crHeaderText);
+
+    std::wstring out;
+    AppendRule(out, L"#$ID$, #$ID$ input, #$ID$ button, #$ID$ .button, #$ID$ select, #$ID$ textarea",
+               {L"box-sizing: border-box;", L"color: " + ColorToHex(m_crText) + L";", L"font-family: " + m_strFontName + L";",
+                L"font-size: " + size + L"px;"});
+    AppendRule(out, L"#$ID$ .thead",
+               {L"background: " + ColorToHex(m_crHeader) + L";", L"color: " + headerText + L";", L"font-weight: bold;"});
+    AppendRule(out, L"#$ID$ .thead a", {L"color: " + headerText + L";"});
+    AppendRule(out, L"#$ID$ td", {L"vertical-align: top;", L"font-size: " + size + L"px;"});
+
+    AppendRule(out, L"#$ID$ .button",
+               {L"background: " + ColorToHex(m_crButtonBackground) + L";",
+                L"border: " + IntToString(m_nButtonBorderWidth) + L"px solid " + ColorToHex(m_crButtonBorder) + L";",
+                L"border-radius: " + buttonRadius + L"px;", L"color: " + ColorToHex(m_crButtonText) + L";",
+                L"padding: " + IntToString(m_nButtonPaddingV) + L"px " + IntToString(m_nButtonPaddingH) + L"px;",
+                L"text-decoration: none;"});
+    AppendRule(out, L"#$ID$ .button-update",
+               {L"background: " + ColorToHex(m_crButtonUpdateBackground) + L";",
+                L"border: " + IntToString(m_nButtonBorderWidth) + L"px solid " + ColorToHex(m_crButtonUpdateBorder) + L";"});
+    AppendRule(out, L"#$ID$ .button-delete",
+               {L"background: " + ColorToHex(m_crButtonDeleteBackground) + L";",
+                L"border: " + IntToString(m_nButtonBorderWidth) + L"px solid " + ColorToHex(m_crButtonDeleteBorder) + L";"});
+    AppendRule(out, L"#$ID$ input, #$ID$ select, #$ID$ textarea",
+               {L"background: " + ColorToHex(m_crEditorBackground) + L";",
+                L"border: " + IntToString(m_nEditorBorderWidth) + L"px solid " + ColorToHex(m_crEditorBorder) + L";",
+                L"border-radius: " + IntToString(m_nEditorBorderRadius) + L"px;", L"color: " + ColorToHex(m_crEditorText) + L";",
+                L"padding: " + IntToString(m_nEditorPaddingV) + L"px " + IntToString(m_nEditorPaddingH) + L"px;"});
+    AppendRule(out, L"#$ID$ .required", {L"background: " + ColorToHex(m_crRequired) + L" !important;"});
+    if (m_crFocus != kNoFocusRule)
+        AppendRule(out, L"#$ID$ input:focus, #$ID$ textarea:focus, #$ID$ select:focus",
+                   {L"border-color: " + ColorToHex(m_crFocus) + L";",
+                    L"box-shadow: inset 0px 1px 1px rgba(0,0,0,0.075), 0px 0px 8px " + shadow + L";", L"outline: 0;"});
+
+    const std::wstring border = L"border: 1px solid " + ColorToHex(m_crBorder) + L";";
+    AppendRule(out, L"#$ID$ .table", {border, L"border-collapse: collapse;", L"border-spacing: 0;", L"width: 100%;"});
+    AppendRule(out, L"#$ID$ .table tr", {L"background-color: " + ColorToHex(m_crRow) + L";"});
+    AppendRule(out, L"#$ID$ .table tr:nth-of-type(odd)", {L"background-color: " + ColorToHex(m_crRowAlternate) + L";"});
+    const wchar_t* cellSelector = L"#$ID$ .table thead, #$ID$ .table tbody, #$ID$ .table tr, #$ID$ .table th, #$ID$ .table td";
+    const std::wstring cellPaddingDeclaration = L"padding: " + cellPadding + L"px;";
+    if (m_bBorderedTable != 0)
+        AppendRule(out, cellSelector, {border, cellPaddingDeclaration});
+    else
+        AppendRule(out, cellSelector, {cellPaddingDeclaration});
+    AppendRule(out, L"#$ID$ div table td", {cellPaddingDeclaration});
+    AppendRule(out, L"#$ID$ input, #$ID$ select", {L"height: " + height + L"px;"});
+    AppendRule(out, L"#$ID$ input, #$ID$ select, #$ID$ textarea", {L"width: 100%;"});
+    AppendRule(out, L"#$ID$ textarea", {L"height: " + IntToString(m_nTextareaHeight) + L"px;"});
+    AppendRule(out, L"#$ID$ #search_name, #$ID$ input[type='checkbox']", {L"width: auto !important;"});
+
+    AppendRule(out, L"#$ID$ .arrow-up",
+               {L"display: inline-block;", L"width: 0;", L"height: 0;", L"border-left: 5px solid transparent;",
+                L"border-right: 5px solid transparent;", L"border-bottom: 5px solid " + headerText + L";"});
+    AppendRule(out, L"#$ID$ .arrow-down",
+               {L"display: inline-block;", L"width: 0;", L"height: 0;", L"border-left: 5px solid transparent;",
+                L"border-right: 5px solid transparent;", L"border-top: 5px solid " + headerText + L";"});
+    AppendRule(out, L"#$ID$ .header", {L"margin: 0;", L"width: 100%;"});
+    AppendRule(out, L"#$ID$ .nav", {L"margin: " + cellPadding + L"px 0 0 0;", L"text-align: center;", L"width: 100%;"});
+    AppendRule(out, L"#$ID$ .pagination",
+               {L"display: inline-block;", L"list-style: none;", L"padding: 0;", L"border-radius: " + buttonRadius + L"px;",
+                L"font-weight: normal;", L"font-size: 0;"});
+    AppendRule(out, L"#$ID$ .pagination > li", {L"display: inline;", L"font-size: " + size + L"px;"});
+    // The page links take the button colours the other way round; the current page's item takes them as buttons do.
+    AppendRule(out, L"#$ID$ .pagination > li > a, #$ID$ .pagination > li > span",
+               {L"position: relative;", L"float: left;",
+                L"padding: " + IntToString(m_nButtonPaddingV) + L"px " + IntToString(m_nButtonPaddingH) + L"px;",
+                L"text-decoration: none;", L"background-color: " + ColorToHex(m_crButtonText) + L";",
+                L"border: 1px " + ColorToHex(m_crBorder) + L" solid;", L"color: " + ColorToHex(m_crButtonBackground) + L";",
+                L"margin-left: -1px;"});
+    AppendRule(out, L"#$ID$ .pagination > li:first-child > a, #$ID$ .pagination > li:first-child > span",
+               {L"margin-left: 0;", L"border-bottom-left-radius: " + buttonRadius + L"px;",
+                L"border-top-left-radius: " + buttonRadius + L"px;"});
+    AppendRule(out, L"#$ID$ .pagination > li:last-child > a, #$ID$ .pagination > li:last-child > span",
+               {L"border-bottom-right-radius: " + buttonRadius + L"px;", L"border-top-right-radius: " + buttonRadius + L"px;"});
+    AppendRule(out,
+               L"#$ID$ .pagination > .active > a, #$ID$ .pagination > .active > span, #$ID$ .pagination > .active > a:hover, "
+               L"#$ID$ .pagination > .active > span:hover, #$ID$ .pagination > .active > a:focus, "
+               L"#$ID$ .pagination > .active > span:focus",
+               {L"z-index: 2;", L"background-color: " + ColorToHex(m_crButtonBackground) + L";",
+                L"border-color: " + ColorToHex(m_crButtonBackground) + L";", L"color: " + ColorToHex(m_crButtonText) + L";",
+                L"cursor: default;"});
+    AppendRule(out,
+               L"#$ID$ .pagination > .disabled > span, #$ID$ .pagination > .disabled > span:hover, "
+               L"#$ID$ .pagination > .disabled > span:focus, #$ID$ .pagination > .disabled > a, "
+               L"#$ID$ .pagination > .disabled > a:hover, #$ID$ .pagination > .disabled > a:focus ",
+               {L"background-color: #FFFFFF;", L"color: #777777;", L"cursor: not-allowed;"});
+
+    AppendRule(out, L".fade", {L"opacity: 0;", L"-webkit-transition: opacity .15s linear;", L"transition: opacity .15s linear;"});
+    AppendRule(out, L".fade.show", {L"opacity: 1;"});
+    AppendRule(out, L".close",
+               {L"color: #000;", L"float: right;", L"font-size: 1.5rem;", L"font-weight: 700;", L"line-height: 1;", L"margin: 0;",
+                L"opacity: 0.5;", L"text-shadow: 0px 1px 0px #fff;"});
+    AppendRule(out, L"button.close",
+               {L"background-color: transparent;", L"border: 0;", L"padding: 0;", L"-webkit-appearance: none;"});
+    AppendRule(out, L".alert-dismissible .close",
+               {L"color: inherit;", L"position: absolute;", L"top: 0px;", L"right: 0px;", L"padding: .75rem 1.25rem;"});
+    AppendRule(out, L":not(:disabled):not(.disabled).close ", {L"cursor: pointer;"});
+    AppendRule(out, L".alert",
+               {L"border: 1px solid transparent;", L"border-radius: 4px;", L"box-sizing: border-box;", L"padding: 15px;",
+                L"position: relative;", L"width: 100%"});
+    AppendRule(out, L".alert-dismissable, .alert-dismissible ", {L"padding-right: 35px;"});
+    AppendRule(out, L".alert-success ", {L"background-color: #dff0d8;", L"border-color: #d6e9c6;", L"color: #3c763d;"});
+    AppendRule(out, L".alert-danger", {L"background-color: #f2dede;", L"border-color: #ebccd1;", L"color: #a94442;"});
+    return out;
+}

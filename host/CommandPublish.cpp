@@ -1,0 +1,78 @@
+// pagevane publish DOC FOLDER: the host's publishing of one page into a folder that a PHP web server can serve.
+#include <windows.h>
+
+#include "../platform/StringUtil.h"
+#include "Commands.h"
+#include "Document.h"
+#include "FileIO.h"
+#include "HostError.h"
+#include "PublishedPage.h"
+
+namespace {
+
+const wchar_t kUsage[] = L"publish DOC FOLDER [--folders LIST] [--page NAME]";
+
+// The page's file name: NAME.php in the folder itself, so a name may not reach outside it.
+std::wstring PageFileName(const std::wstring& name)
+{
+    if (name.empty() || name == L"." || name == L".." || name.find_first_of(L"\\/:*?\"<>|") != std::wstring::npos)
+        throw HostError(L"the page name '" + name + L"' is not a plain file name");
+    return pv::EndsWith(pv::ToLower(name), L".php") ? name : name + L".php";
+}
+
+void CopyHostFile(const std::wstring& name, const std::wstring& folder)
+{
+    const std::wstring source = host::ExecutableFolder() + L"\\" + name;
+    const std::wstring target = folder + L"\\" + name;
+    if (!CopyFileW(source.c_str(), target.c_str(), FALSE))
+        throw HostError(L"cannot copy " + source + L" to " + target + L": " + host::LastErrorText());
+}
+
+int RunPublish(const Arguments& arguments)
+{
+    Arguments args = arguments;
+    const PvStringArray folders = host::ParsePublishFolders(TakeOption(args, L"--folders", L""));
+    const std::wstring pageName = PageFileName(TakeOption(args, L"--page", L"index"));
+    RequireArgumentCount(args, 2, 2, kUsage);
+
+    ExtensionLibrary library;
+    const Document doc = Document::Load(library, args[0]);
+    std::wstring folder = host::WindowsPath(args[1]);
+    while (folder.size() > 3 && folder.back() == L'\\')
+        folder.pop_back();
+    host::MakeFolders(folder);
+
+    PvStringArray hostScripts, fonts;
+    const std::wstring scriptFolder = host::ScriptFolder(folders);
+    for (const PlacedObject& placed : doc.objects)
+    {
+        placed.object->SetPublishFolders(folders);
+        placed.object->IncludeResource(hostScripts);
+        // The stand-in host serves no web fonts; it collects the names as a host does.
+        placed.object->IncludeFonts(fonts);
+    }
+
+    const std::wstring title = pageName.substr(0, pageName.size() - 4);
+    const std::wstring page = host::BuildPage(doc, title, hostScripts, scriptFolder);
+    const std::string bytes = pv::ToUtf8(page);
+    host::WriteFileAtomically(folder + L"\\" + pageName, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+
+    // A host hands over the publish folder with its closing separator.
+    const std::wstring folderArgument = pv::EndsWith(folder, L"\\") ? folder : folder + L"\\";
+    for (const PlacedObject& placed : doc.objects)
+        placed.object->CopyFiles(folderArgument, std::wstring());
+
+    std::wstring scriptTarget = folder;
+    if (!scriptFolder.empty())
+    {
+        scriptTarget += L"\\" + pv::ReplaceAll(scriptFolder, L"/", L"\\");
+        host::MakeFolders(scriptTarget);
+    }
+    for (const std::wstring& script : hostScripts)
+        CopyHostFile(script, scriptTarget);
+    return 0;
+}
+
+const CommandRegistration registration(L"publish", kUsage, RunPublish);
+
+} // namespace

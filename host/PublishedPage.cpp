@@ -1,0 +1,148 @@
+// The host's side of publishing: folder list, paths and the text of the page file.
+#include "PublishedPage.h"
+
+#include <windows.h>
+
+#include "../platform/StringUtil.h"
+#include "FileIO.h"
+#include "HostError.h"
+
+namespace host {
+
+namespace {
+
+// Texts that every object gives alike (the start-of-page block, the script block) go into the page once.
+void AddOnce(std::vector<std::wstring>& texts, const std::wstring& text)
+{
+    for (const std::wstring& t : texts)
+        if (t == text)
+            return;
+    texts.push_back(text);
+}
+
+std::wstring EscapeHtml(const std::wstring& text)
+{
+    std::wstring out;
+    for (wchar_t c : text)
+    {
+        switch (c)
+        {
+        case L'&': out += L"&amp;"; break;
+        case L'<': out += L"&lt;"; break;
+        case L'>': out += L"&gt;"; break;
+        case L'"': out += L"&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+PvStringArray ParsePublishFolders(const std::wstring& list)
+{
+    PvStringArray entries;
+    for (const std::wstring& entry : pv::Split(list, L';'))
+        if (!entry.empty())
+            entries.push_back(entry);
+    return entries;
+}
+
+std::wstring ScriptFolder(const PvStringArray& folders)
+{
+    std::wstring result;
+    for (const std::wstring& entry : folders)
+    {
+        const std::vector<std::wstring> parts = pv::Split(pv::ToLower(entry), L'|');
+        if (parts[0] == L"js")
+            result = parts.size() > 1 ? parts[1] : std::wstring();
+    }
+    return result;
+}
+
+std::wstring WindowsPath(const std::wstring& path)
+{
+    std::wstring windowsPath = path;
+    if (!path.empty() && path[0] == L'/')
+    {
+        // Wine's own converter knows which drive maps which Unix folder; on Windows it does not exist and a
+        // leading "/" means the root of the current drive.
+        typedef WCHAR*(CDECL * ToDosName)(const char*);
+        FARPROC proc = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name");
+        if (proc)
+        {
+            WCHAR* dos = reinterpret_cast<ToDosName>(reinterpret_cast<void*>(proc))(pv::ToUtf8(path).c_str());
+            if (dos)
+            {
+                windowsPath = dos;
+                HeapFree(GetProcessHeap(), 0, dos);
+            }
+        }
+    }
+    wchar_t buffer[32768];
+    const DWORD n = GetFullPathNameW(windowsPath.c_str(), static_cast<DWORD>(std::size(buffer)), buffer, nullptr);
+    if (n == 0 || n >= std::size(buffer))
+        throw HostError(L"cannot use the path " + path + L": " + LastErrorText());
+    return std::wstring(buffer, n);
+}
+
+void MakeFolders(const std::wstring& folder)
+{
+    for (size_t i = 1; i <= folder.size(); ++i)
+        if (i == folder.size() || folder[i] == L'\\')
+            CreateDirectoryW(folder.substr(0, i).c_str(), nullptr);  // an existing folder is fine; checked below
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw HostError(L"cannot create the folder " + folder);
+}
+
+std::wstring ExecutableFolder()
+{
+    wchar_t buffer[32768];
+    const DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
+    std::wstring path(buffer, n);
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+std::wstring BuildPage(const Document& doc, const std::wstring& title, const PvStringArray& hostScripts,
+                       const std::wstring& scriptFolder)
+{
+    std::vector<std::wstring> starts, heads, readyScripts;
+    std::wstring styles, bodies;
+    for (const PlacedObject& placed : doc.objects)
+    {
+        CPagevaneExtension& object = *placed.object;
+        const std::wstring id = placed.ElementId();
+        AddOnce(starts, pv::ReplaceAll(object.GetStartofPageHTML(), L"$ID$", id));
+        AddOnce(heads, pv::ReplaceAll(object.GetHeaderHtml(), L"$ID$", id));
+        styles += pv::ReplaceAll(object.GetCSS(), L"$ID$", id);
+        bodies += pv::ReplaceAll(object.GetHtml(title), L"$ID$", id) + L"\r\n";
+        const std::wstring ready = object.GetDocumentReadyScript();
+        if (!ready.empty())
+            AddOnce(readyScripts, pv::ReplaceAll(ready, L"$ID$", id));
+    }
+
+    std::wstring page;
+    for (const std::wstring& start : starts)
+        page += start;
+    page += L"<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n";
+    page += L"<title>" + EscapeHtml(title) + L"</title>\r\n";
+    const std::wstring prefix = scriptFolder.empty() ? std::wstring() : scriptFolder + L"/";
+    for (const std::wstring& script : hostScripts)
+        page += L"<script type=\"text/javascript\" src=\"" + EscapeHtml(prefix + script) + L"\"></script>\r\n";
+    for (const std::wstring& head : heads)
+        page += head;
+    if (!readyScripts.empty())
+    {
+        page += L"<script type=\"text/javascript\">\r\n$(document).ready(function()\r\n{\r\n";
+        for (const std::wstring& ready : readyScripts)
+            page += ready + L"\r\n";
+        page += L"});\r\n</script>\r\n";
+    }
+    page += L"<style>\r\n" + styles + L"</style>\r\n";
+    page += L"</head>\r\n<body>\r\n" + bodies + L"</body>\r\n</html>\r\n";
+    return page;
+}
+
+} // namespace host

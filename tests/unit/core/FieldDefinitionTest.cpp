@@ -1,0 +1,91 @@
+// Reading and writing field definition records, and the type index and name rules.
+#include <gtest/gtest.h>
+
+#include "extension/FieldDefinition.h"
+
+namespace {
+
+typedef std::vector<std::wstring> Strings;
+
+TEST(FieldDefinition, ReadingRules)
+{
+    struct Case
+    {
+        const wchar_t* record;
+        const wchar_t* name;
+        const wchar_t* title;
+        const wchar_t* description;
+        bool required;
+        const wchar_t* type;
+        int32_t typeIndex;
+        bool listview;
+        const wchar_t* extra;
+        Strings options;
+    };
+    const Case cases[] = {
+        {L"id|ID|Key|yes|editbox|yes|11", L"id", L"ID", L"Key", true, L"editbox", 0, true, L"11", {L"11"}},
+        // Two parts: the rest is empty, the empty type counts as index 0.
+        {L"name|Name", L"name", L"Name", L"", false, L"", 0, false, L"", {}},
+        {L"", L"", L"", L"", false, L"", 0, false, L"", {}},
+        // Flags are exactly "yes"; everything else is false.
+        {L"a|A||Yes|textarea|YES|200", L"a", L"A", L"", false, L"textarea", 2, false, L"200", {L"200"}},
+        {L"a|A|| yes|checkbox|no|", L"a", L"A", L"", false, L"checkbox", 3, false, L"", {}},
+        // Options skip empty items and keep the others in order, unchanged.
+        {L"c|C||no|combobox|yes|,a,,b", L"c", L"C", L"", false, L"combobox", 1, true, L",a,,b", {L"a", L"b"}},
+        {L"c|C||no|combobox|yes| x ,y", L"c", L"C", L"", false, L"combobox", 1, true, L" x ,y", {L" x ", L"y"}},
+        // Type names are compared exactly; other texts give 0 but are kept as stored.
+        {L"d|D||no|date|yes|", L"d", L"D", L"", false, L"date", 4, true, L"", {}},
+        {L"e|E||no|Combobox|yes|x", L"e", L"E", L"", false, L"Combobox", 0, true, L"x", {L"x"}},
+        // Text after a seventh separator belongs to no part.
+        {L"f|F|G|yes|editbox|yes|5|extra|more", L"f", L"F", L"G", true, L"editbox", 0, true, L"5", {L"5"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::string(c.record, c.record + wcslen(c.record)));
+        const FieldDefinition f = FieldDefinition::Parse(c.record);
+        EXPECT_EQ(f.name, c.name);
+        EXPECT_EQ(f.title, c.title);
+        EXPECT_EQ(f.description, c.description);
+        EXPECT_EQ(f.required, c.required);
+        EXPECT_EQ(f.type, c.type);
+        EXPECT_EQ(f.TypeIndex(), c.typeIndex);
+        EXPECT_EQ(f.listview, c.listview);
+        EXPECT_EQ(f.extra, c.extra);
+        EXPECT_EQ(f.MaxLength(), c.extra);
+        EXPECT_EQ(f.Options(), c.options);
+    }
+}
+
+TEST(FieldDefinition, WritingGivesSevenPartsAndReadsBack)
+{
+    FieldDefinition f;
+    f.name = L"state";
+    f.title = L"State";
+    f.required = true;
+    f.type = FieldDefinition::TypeName(FieldDefinition::combobox);
+    f.extra = FieldDefinition::JoinOptions({L"open", L"closed"});
+    EXPECT_EQ(f.Format(), L"state|State||yes|combobox|no|open,closed");
+
+    FieldDefinition empty;
+    EXPECT_EQ(empty.Format(), L"|||no||no|");
+
+    // A "date" record that nobody edits is written back unchanged.
+    const std::wstring date = L"when|When|day|no|date|yes|";
+    EXPECT_EQ(FieldDefinition::Parse(date).Format(), date);
+    const FieldDefinition back = FieldDefinition::Parse(f.Format());
+    EXPECT_EQ(back.Format(), f.Format());
+}
+
+TEST(FieldDefinition, TypeIndexAndNameRules)
+{
+    const std::pair<int32_t, const wchar_t*> names[] = {{-1, L"editbox"}, {0, L"editbox"}, {1, L"combobox"}, {2, L"textarea"},
+                                                        {3, L"checkbox"}, {4, L"date"},    {5, L"editbox"}};
+    for (const auto& [index, name] : names)
+        EXPECT_EQ(FieldDefinition::TypeName(index), name) << index;
+    const std::pair<const wchar_t*, int32_t> indexes[] = {{L"editbox", 0}, {L"combobox", 1}, {L"textarea", 2}, {L"checkbox", 3},
+                                                          {L"date", 4},    {L"DATE", 0},     {L"", 0},         {L"text area", 0}};
+    for (const auto& [name, index] : indexes)
+        EXPECT_EQ(FieldDefinition::TypeIndexOf(name), index);
+}
+
+} // namespace

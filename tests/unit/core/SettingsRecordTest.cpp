@@ -1,0 +1,249 @@
+// Defaults, SetDefaults, and the object's record in the document: round trips, golden bytes, damage.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "extension/PagevaneExtension.h"
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+Bytes Store(CPagevaneExtension& object)
+{
+    CArchive ar;
+    object.Serialize(ar);
+    return ar.Buffer();
+}
+
+void Load(CPagevaneExtension& object, const Bytes& bytes)
+{
+    CArchive ar(bytes);
+    object.Serialize(ar);
+    EXPECT_EQ(ar.Remaining(), 0u) << "the record was not read to its end";
+}
+
+// The test's own encoders, written from the byte forms; their output is pinned by the archive tests.
+struct Record
+{
+    Bytes bytes;
+    Record& I(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        return *this;
+    }
+    Record& S(const char* ascii)
+    {
+        const size_t n = strlen(ascii);
+        bytes.insert(bytes.end(), {0xFF, 0xFE, 0xFF, static_cast<uint8_t>(n)});
+        for (size_t i = 0; i < n; ++i)
+            bytes.insert(bytes.end(), {static_cast<uint8_t>(ascii[i]), 0});
+        return *this;
+    }
+    Record& A0()
+    {
+        bytes.insert(bytes.end(), {0, 0});
+        return *this;
+    }
+};
+
+TEST(Settings, NewObjectHasTheDefaults)
+{
+    CPagevaneExtension o;
+    for (const std::wstring* s : {&o.m_strServer, &o.m_strUsername, &o.m_strPassword, &o.m_strDatabase, &o.m_strTable,
+                                  &o.m_strPrimaryKey, &o.m_strFilter})
+        EXPECT_TRUE(s->empty());
+    EXPECT_TRUE(o.m_arrFields.empty());
+    EXPECT_TRUE(o.m_arrPublishFolders.empty());
+    EXPECT_EQ(o.m_nID, 0);
+    EXPECT_EQ(o.m_nDisplayMode, 1);
+    EXPECT_FALSE(o.m_bPositionSet);
+    EXPECT_EQ(o.m_strFontName, L"Arial");
+    EXPECT_EQ(o.m_nFontSize, 8);
+    const std::pair<PvColor, PvColor> colours[] = {
+        {o.m_crHeader, 0xF9F9F9}, {o.m_crHeaderText, 0x333333}, {o.m_crRow, 0xFFFFFF}, {o.m_crRowAlternate, 0xF9F9F9},
+        {o.m_crBorder, 0xDDDDDD}, {o.m_crText, 0x454545}, {o.m_crRequired, 0x97F8FF}, {o.m_crFocus, 0xE9AF66},
+        {o.m_crButtonBackground, 0x5CB85C}, {o.m_crButtonText, 0xFFFFFF}, {o.m_crButtonBorder, 0x4CAE4C},
+        {o.m_crButtonUpdateBackground, 0x1F97EC}, {o.m_crButtonUpdateBorder, 0x1285D5},
+        {o.m_crButtonDeleteBackground, 0x2C30C9}, {o.m_crButtonDeleteBorder, 0x2529AC}, {o.m_crEditorBackground, 0xFFFFFF},
+        {o.m_crEditorText, 0x555555}, {o.m_crEditorBorder, 0xCCCCCC}};
+    for (size_t i = 0; i < std::size(colours); ++i)
+        EXPECT_EQ(colours[i].first, colours[i].second) << "colour " << i;
+    const std::pair<int32_t, int32_t> numbers[] = {
+        {o.m_nButtonBorderWidth, 1}, {o.m_nButtonBorderRadius, 4}, {o.m_nButtonPaddingH, 12}, {o.m_nButtonPaddingV, 6},
+        {o.m_nEditorBorderWidth, 1}, {o.m_nEditorBorderRadius, 4}, {o.m_nEditorPaddingH, 12}, {o.m_nEditorPaddingV, 6},
+        {o.m_nCellPadding, 10}, {o.m_nSpare1, 0}, {o.m_nRowsPerPage, 10}, {o.m_nTextareaHeight, 200}, {o.m_nSpare2, 0},
+        {o.m_bBorderedTable, 1}};
+    for (size_t i = 0; i < std::size(numbers); ++i)
+        EXPECT_EQ(numbers[i].first, numbers[i].second) << "number " << i;
+    const std::pair<std::wstring, const wchar_t*> labels[] = {
+        {o.m_strLabelAddRecord, L"Add Record"}, {o.m_strLabelResetSearch, L"Reset search"}, {o.m_strLabelSearch, L"Search"},
+        {o.m_strLabelCancel, L"Cancel"}, {o.m_strLabelSave, L"Save"}, {o.m_strLabelSaved, L"Saved"},
+        {o.m_strLabelDelete, L"Delete"}, {o.m_strLabelEdit, L"Edit"}, {o.m_strLabelPrevious, L"Previous"},
+        {o.m_strLabelNext, L"Next"}, {o.m_strLabelNoResults, L"No result"},
+        {o.m_strLabelValidationError, L"Please complete required fields => "},
+        {o.m_strLabelConfirmDelete, L"Delete record?"}, {o.m_strLabelDeleted, L"Deleted"}, {o.m_strLabelOk, L"OK"}};
+    for (const auto& [value, expected] : labels)
+        EXPECT_EQ(value, expected);
+}
+
+TEST(Settings, SetDefaultsResetsStyleAndTextsAndKeepsTheRest)
+{
+    CPagevaneExtension o;
+    o.m_strServer = L"db";
+    o.m_strTable = L"t";
+    o.m_strFilter = L"'a=1'";
+    o.m_arrFields = {L"id|ID|||editbox|yes|"};
+    o.m_arrPublishFolders = {L"js|js"};
+    o.m_nID = 5;
+    o.m_strFontName = L"Verdana";
+    o.m_crFocus = 0;
+    o.m_nSpare1 = 9;
+    o.m_bBorderedTable = 0;
+    o.m_strLabelOk = L"";
+    o.SetDefaults();
+    EXPECT_EQ(o.m_strServer, L"db");
+    EXPECT_EQ(o.m_strTable, L"t");
+    EXPECT_EQ(o.m_strFilter, L"'a=1'");
+    EXPECT_EQ(o.m_arrFields.size(), 1u);
+    EXPECT_EQ(o.m_arrPublishFolders.size(), 1u);
+    EXPECT_EQ(o.m_nID, 5);
+    EXPECT_EQ(o.m_strFontName, L"Arial");
+    EXPECT_EQ(o.m_crFocus, 0xE9AF66u);
+    EXPECT_EQ(o.m_nSpare1, 0);
+    EXPECT_EQ(o.m_bBorderedTable, 1);
+    EXPECT_EQ(o.m_strLabelOk, L"OK");
+}
+
+TEST(SettingsRecord, GoldenBytesOfANewObject)
+{
+    CPagevaneExtension o;
+    Record r;
+    r.I(100).I(0).S("").S("").S("").S("").S("").S("").A0().S("Arial").I(8);
+    r.I(0xF9F9F9).I(0x333333).I(0xFFFFFF).I(0xF9F9F9).I(0xDDDDDD).I(0x454545).I(0x97F8FF).I(0xE9AF66);
+    r.I(10).I(0).I(10).I(200).I(0);
+    r.S("Add Record").S("Reset search").S("Search").S("Cancel").S("Save").S("Saved").S("Delete");
+    r.S("Deleted");
+    r.S("Edit").S("Previous").S("Next").S("No result").S("Please complete required fields => ");
+    r.S("").S("OK").I(1).S("Delete record?");
+    r.I(0x5CB85C).I(0xFFFFFF).I(0x4CAE4C).I(1).I(4).I(12).I(6);
+    r.I(0x1F97EC).I(0x1285D5).I(0x2C30C9).I(0x2529AC).I(0xFFFFFF).I(0x555555).I(0xCCCCCC);
+    r.I(1).I(4).I(12).I(6);
+    EXPECT_EQ(Store(o), r.bytes);
+}
+
+// Every setting different from its default, so that a member read into the wrong place shows.
+void Customise(CPagevaneExtension& o)
+{
+    o.m_nID = 42;
+    o.m_strServer = L"db.example";
+    o.m_strUsername = L"user";
+    o.m_strPassword = L"p\u00e4ss";
+    o.m_strDatabase = L"shop";
+    o.m_strTable = L"items";
+    o.m_strPrimaryKey = L"id";
+    o.m_arrFields = {L"id|ID|||editbox|yes|", L"name|Name|Your name|yes|editbox|yes|40", L"two|parts"};
+    o.m_strFontName = L"MS Sans Serif";
+    o.m_nFontSize = 12;
+    PvColor c = 0x010203;
+    for (PvColor* p : {&o.m_crHeader, &o.m_crHeaderText, &o.m_crRow, &o.m_crRowAlternate, &o.m_crBorder, &o.m_crText,
+                       &o.m_crRequired, &o.m_crFocus, &o.m_crButtonBackground, &o.m_crButtonText, &o.m_crButtonBorder,
+                       &o.m_crButtonUpdateBackground, &o.m_crButtonUpdateBorder, &o.m_crButtonDeleteBackground,
+                       &o.m_crButtonDeleteBorder, &o.m_crEditorBackground, &o.m_crEditorText, &o.m_crEditorBorder})
+        *p = c++;
+    int32_t n = -7;
+    for (int32_t* p : {&o.m_nButtonBorderWidth, &o.m_nButtonBorderRadius, &o.m_nButtonPaddingH, &o.m_nButtonPaddingV,
+                       &o.m_nEditorBorderWidth, &o.m_nEditorBorderRadius, &o.m_nEditorPaddingH, &o.m_nEditorPaddingV,
+                       &o.m_nCellPadding, &o.m_nSpare1, &o.m_nRowsPerPage, &o.m_nTextareaHeight, &o.m_nSpare2})
+        *p = n++;
+    o.m_bBorderedTable = 0;
+    int k = 0;
+    for (std::wstring* p : {&o.m_strLabelAddRecord, &o.m_strLabelResetSearch, &o.m_strLabelSearch, &o.m_strLabelCancel,
+                            &o.m_strLabelSave, &o.m_strLabelSaved, &o.m_strLabelDelete, &o.m_strLabelEdit,
+                            &o.m_strLabelPrevious, &o.m_strLabelNext, &o.m_strLabelNoResults, &o.m_strLabelValidationError,
+                            &o.m_strLabelConfirmDelete, &o.m_strLabelDeleted, &o.m_strLabelOk})
+        *p = L"label " + std::to_wstring(k++);
+    o.m_strLabelEdit = L"";  // a label the designer emptied
+    o.m_strFilter = L"\"`state` = 'open'\"";
+}
+
+TEST(SettingsRecord, RoundTripsKeepEverySetting)
+{
+    CPagevaneExtension fresh, freshCopy;
+    Load(freshCopy, Store(fresh));
+    EXPECT_EQ(Store(freshCopy), Store(fresh));
+    EXPECT_TRUE(freshCopy.m_strServer.empty());
+    EXPECT_TRUE(freshCopy.m_arrFields.empty());
+
+    CPagevaneExtension custom;
+    Customise(custom);
+    CPagevaneExtension back;
+    back.m_arrFields = {L"old|Old"};
+    back.m_arrPublishFolders = {L"js|scripts"};
+    Load(back, Store(custom));
+    EXPECT_EQ(Store(back), Store(custom));
+    EXPECT_EQ(back.m_nID, 42);
+    EXPECT_EQ(back.m_arrFields, custom.m_arrFields);
+    EXPECT_EQ(back.m_strLabelEdit, L"");
+    EXPECT_EQ(back.m_nRowsPerPage, custom.m_nRowsPerPage);
+    EXPECT_EQ(back.m_strPassword, L"p\u00e4ss");
+    // Host state is not in the record.
+    EXPECT_EQ(back.m_arrPublishFolders, std::vector<std::wstring>{L"js|scripts"});
+    EXPECT_EQ(Store(custom).size() > Store(fresh).size(), true);
+}
+
+TEST(SettingsRecord, LongStringsAndManyFieldsSurvive)
+{
+    CPagevaneExtension o;
+    for (size_t n : {254u, 255u, 65534u, 70000u})
+    {
+        o.m_strFilter = std::wstring(n, L'f');
+        o.m_strServer = std::wstring(n, L'\u00fc');
+        CPagevaneExtension back;
+        Load(back, Store(o));
+        EXPECT_EQ(back.m_strFilter, o.m_strFilter) << n;
+        EXPECT_EQ(back.m_strServer, o.m_strServer) << n;
+    }
+    o.m_arrFields.clear();
+    for (int i = 0; i < 10000; ++i)
+        o.m_arrFields.push_back(L"col" + std::to_wstring(i) + L"|Column " + std::to_wstring(i) + L"||no|editbox|yes|50");
+    CPagevaneExtension back;
+    Load(back, Store(o));
+    EXPECT_EQ(back.m_arrFields, o.m_arrFields);
+}
+
+TEST(SettingsRecord, AnyVersionIsReadWithTheSameLayout)
+{
+    CPagevaneExtension custom;
+    Customise(custom);
+    Bytes bytes = Store(custom);
+    for (uint8_t v : {0, 99, 101, 255})
+    {
+        bytes[0] = v;
+        CPagevaneExtension back;
+        Load(back, bytes);
+        bytes[0] = 100;
+        EXPECT_EQ(Store(back), bytes) << int(v);
+    }
+}
+
+TEST(SettingsRecord, EveryTruncationRaisesTheArchiveErrorAndKeepsWhatWasRead)
+{
+    CPagevaneExtension custom;
+    Customise(custom);
+    const Bytes full = Store(custom);
+    const CPagevaneExtension defaults;
+    for (size_t n = 0; n < full.size(); ++n)
+    {
+        CPagevaneExtension target;
+        CArchive ar(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n)));
+        ASSERT_THROW(target.Serialize(ar), CArchiveException) << "cut at " << n;
+        if (n >= 8)  // version and m_nID were read completely
+            ASSERT_EQ(target.m_nID, 42) << "cut at " << n;
+        // The last member is read last: it keeps its old value whatever the cut.
+        ASSERT_EQ(target.m_nEditorPaddingV, defaults.m_nEditorPaddingV) << "cut at " << n;
+    }
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+// Writes real records of the page object into a folder, as the fuzzer's seed corpus.
+#include <cstdio>
+#include <string>
+
+#include "extension/PagevaneExtension.h"
+
+namespace {
+
+bool Write(const std::string& folder, const char* name, CPagevaneExtension& object)
+{
+    CArchive ar;
+    object.Serialize(ar);
+    const std::string path = folder + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(ar.Buffer().data(), 1, ar.Buffer().size(), f) == ar.Buffer().size();
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: archive_corpus FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    CPagevaneExtension fresh;
+    CPagevaneExtension configured;
+    configured.m_nID = 3;
+    configured.m_strServer = L"localhost";
+    configured.m_strDatabase = L"shop";
+    configured.m_strTable = L"items";
+    configured.m_strPrimaryKey = L"id";
+    configured.m_strFilter = L"\"`state` <> 'gone'\"";
+    configured.m_arrFields = {L"id|ID|||editbox|yes|", L"name|Name|Your name|yes|editbox|yes|40",
+                              L"state|State||no|combobox|yes|open,closed", L"notes|Notes||no|textarea|no|2000",
+                              L"done|Done||no|checkbox|yes|", L"due|Due||no|date|yes|"};
+    configured.m_strLabelEdit = L"";
+    CPagevaneExtension wide;
+    wide.m_strFilter = std::wstring(300, L'\u00e9');
+    wide.m_strLabelOk = L"\U0001F600";
+    for (int i = 0; i < 40; ++i)
+        wide.m_arrFields.push_back(L"c" + std::to_wstring(i) + L"|C||no|editbox|yes|9");
+    const bool ok = Write(folder, "new-object", fresh) && Write(folder, "configured", configured) && Write(folder, "wide", wide);
+    if (!ok)
+        std::perror(folder.c_str());
+    return ok ? 0 : 1;
+}

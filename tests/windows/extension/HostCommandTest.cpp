@@ -1,0 +1,228 @@
+// pagevane.exe's commands as a user runs them: output, exit codes, clear errors, and no half-written document.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/StringUtil.h"
+
+namespace {
+
+struct Result
+{
+    DWORD exitCode = 0;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(HANDLE pipe)
+{
+    std::string text;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0)
+        text.append(buffer, n);
+    return text;
+}
+
+// Runs pagevane.exe from this program's folder; stderr goes to a file so that neither pipe can block the other.
+Result Pagevane(const std::wstring& arguments)
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE outRead, outWrite;
+    EXPECT_TRUE(CreatePipe(&outRead, &outWrite, &inherit, 0));
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring errPath = std::wstring(temp) + L"pagevane-test-stderr.txt";
+    HANDLE errFile = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = outWrite;
+    si.hStdError = errFile;
+    PROCESS_INFORMATION pi = {};
+    std::wstring command = L"pagevane.exe " + arguments;
+    EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+    CloseHandle(outWrite);
+    CloseHandle(errFile);
+    Result r;
+    r.out = ReadAll(outRead);
+    CloseHandle(outRead);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    GetExitCodeProcess(pi.hProcess, &r.exitCode);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    std::ifstream err(errPath.c_str(), std::ios::binary);
+    r.err.assign(std::istreambuf_iterator<char>(err), {});
+    return r;
+}
+
+std::wstring TempFile(const wchar_t* name)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp) + L"pagevane-test-" + name;
+}
+
+void WriteText(const std::wstring& path, const std::string& text)
+{
+    std::ofstream f(path.c_str(), std::ios::binary);
+    f << text;
+}
+
+std::string ReadText(const std::wstring& path)
+{
+    std::ifstream f(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+bool Exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring Quoted(const std::wstring& path)
+{
+    return L"\"" + path + L"\"";
+}
+
+// Every archived member with a value other than its default, in record order, as `settings` prints them.
+const char kEverySetting[] =
+    "m_nID=12\n"
+    "m_strServer=db.example\nm_strUsername=shop\nm_strPassword=s\xC3\xA9\x63ret=1\nm_strDatabase=store\n"
+    "m_strTable=items\nm_strPrimaryKey=item_id\n"
+    "m_arrFields=item_id|ID|||editbox|yes|\n"
+    "m_arrFields=name|Name|The name|yes|editbox|yes|80\n"
+    "m_arrFields=state|State||no|combobox|yes|new,used\n"
+    "m_arrFields=emoji|\xF0\x9F\x98\x80|||textarea|no|\n"
+    "m_strFontName=MS Sans Serif\nm_nFontSize=12\n"
+    "m_crHeader=#010203\nm_crHeaderText=#040506\nm_crRow=#070809\nm_crRowAlternate=#0A0B0C\nm_crBorder=#0D0E0F\n"
+    "m_crText=#101112\nm_crRequired=#131415\nm_crFocus=#FEFEFE\n"
+    "m_nCellPadding=3\nm_nSpare1=-1\nm_nRowsPerPage=-25\nm_nTextareaHeight=150\nm_nSpare2=2147483647\n"
+    "m_strLabelAddRecord=New\nm_strLabelResetSearch=Clear\nm_strLabelSearch=Find\nm_strLabelCancel=Back\n"
+    "m_strLabelSave=Store\nm_strLabelSaved=Stored\nm_strLabelDelete=Remove\nm_strLabelDeleted=Removed\n"
+    "m_strLabelEdit=\nm_strLabelPrevious=<\nm_strLabelNext=>\nm_strLabelNoResults=Nothing\n"
+    "m_strLabelValidationError=Fill in => \n"
+    "m_strFilter=\"`state` = 'new'\"\nm_strLabelOk=Go\nm_bBorderedTable=0\nm_strLabelConfirmDelete=Sure?\n"
+    "m_crButtonBackground=#161718\nm_crButtonText=#191A1B\nm_crButtonBorder=0x01ABCDEF\n"
+    "m_nButtonBorderWidth=0\nm_nButtonBorderRadius=9\nm_nButtonPaddingH=8\nm_nButtonPaddingV=-2147483648\n"
+    "m_crButtonUpdateBackground=#1C1D1E\nm_crButtonUpdateBorder=#1F2021\nm_crButtonDeleteBackground=#222324\n"
+    "m_crButtonDeleteBorder=#252627\nm_crEditorBackground=#28292A\nm_crEditorText=#2B2C2D\nm_crEditorBorder=#2E2F30\n"
+    "m_nEditorBorderWidth=2\nm_nEditorBorderRadius=0\nm_nEditorPaddingH=5\nm_nEditorPaddingV=7\n";
+
+TEST(HostCommands, InfoShowsWhatTheExportsAndTheObjectSay)
+{
+    const Result r = Pagevane(L"info");
+    EXPECT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.out, "caption: Tabulon\n"
+                     "description: Create, Read, Update and Delete records from an existing MySQL table.\n"
+                     "interface version: 9\n"
+                     "toolbar bitmap: 16 x 16, 24 bits per pixel\n");
+}
+
+TEST(HostCommands, ImportThenSettingsGivesBackEverySetting)
+{
+    const std::wstring settings = TempFile(L"every.txt"), doc = TempFile(L"every.pvd");
+    WriteText(settings, std::string("\xEF\xBB\xBF# every setting\r\n\r\n") + kEverySetting);
+    Result r = Pagevane(L"import " + Quoted(settings) + L" " + Quoted(doc));
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    r = Pagevane(L"settings " + Quoted(doc));
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.out, kEverySetting);
+}
+
+TEST(HostCommands, UnnamedMembersKeepTheirDefaults)
+{
+    const std::wstring settings = TempFile(L"few.txt"), doc = TempFile(L"few.pvd");
+    WriteText(settings, "m_strTable=t\n");
+    ASSERT_EQ(Pagevane(L"import " + Quoted(settings) + L" " + Quoted(doc)).exitCode, 0u);
+    const Result r = Pagevane(L"settings " + Quoted(doc));
+    EXPECT_NE(r.out.find("m_nID=1\n"), std::string::npos);
+    EXPECT_NE(r.out.find("m_strTable=t\nm_strPrimaryKey=\nm_strFontName=Arial\nm_nFontSize=8\n"), std::string::npos);
+    EXPECT_NE(r.out.find("m_crFocus=#66AFE9\n"), std::string::npos);
+    EXPECT_NE(r.out.find("m_strLabelValidationError=Please complete required fields => \n"), std::string::npos);
+}
+
+TEST(HostCommands, BadInputGivesAClearErrorAndWritesNothing)
+{
+    const std::wstring doc = TempFile(L"bad.pvd"), settings = TempFile(L"bad.txt"), good = TempFile(L"good.pvd");
+    WriteText(settings, "m_strTable=kept\n");
+    ASSERT_EQ(Pagevane(L"import " + Quoted(settings) + L" " + Quoted(good)).exitCode, 0u);
+    const std::string goodBytes = ReadText(good);
+
+    struct Case
+    {
+        const char* settings;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"m_strColour=1\n", "settings line 1: unknown setting 'm_strColour'"},
+        {"\nm_nFontSize=12a\n", "settings line 2: m_nFontSize needs a whole number"},
+        {"m_nFontSize=2147483648\n", "m_nFontSize needs a whole number"},
+        {"m_nFontSize=\n", "m_nFontSize needs a whole number"},
+        {"m_crHeader=#12345\n", "m_crHeader needs a colour"},
+        {"m_crHeader=red\n", "m_crHeader needs a colour"},
+        {"m_crHeader=0x1234567\n", "m_crHeader needs a colour"},
+        {"just text\n", "settings line 1: expected name=value"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.settings);
+        WriteText(settings, c.settings);
+        DeleteFileW(doc.c_str());
+        Result r = Pagevane(L"import " + Quoted(settings) + L" " + Quoted(doc));
+        EXPECT_EQ(r.exitCode, 1u);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(Exists(doc));
+        // An existing document is left as it was.
+        r = Pagevane(L"import " + Quoted(settings) + L" " + Quoted(good));
+        EXPECT_EQ(r.exitCode, 1u);
+        EXPECT_EQ(ReadText(good), goodBytes);
+    }
+
+    Result r = Pagevane(L"import " + Quoted(TempFile(L"missing.txt")) + L" " + Quoted(doc));
+    EXPECT_EQ(r.exitCode, 1u);
+    EXPECT_NE(r.err.find("cannot open"), std::string::npos) << r.err;
+    WriteText(settings, "m_strTable=kept\n");
+    r = Pagevane(L"import " + Quoted(settings) + L" " + Quoted(TempFile(L"no-such-folder\\doc.pvd")));
+    EXPECT_EQ(r.exitCode, 1u);
+    EXPECT_NE(r.err.find("cannot create"), std::string::npos) << r.err;
+    r = Pagevane(L"settings");
+    EXPECT_EQ(r.exitCode, 1u);
+    EXPECT_NE(r.err.find("usage: pagevane settings DOC"), std::string::npos) << r.err;
+    r = Pagevane(L"frobnicate");
+    EXPECT_EQ(r.exitCode, 2u);
+    EXPECT_NE(r.err.find("unknown command 'frobnicate'"), std::string::npos) << r.err;
+}
+
+TEST(HostCommands, ABrokenDocumentIsReportedNotTrusted)
+{
+    const std::wstring settings = TempFile(L"doc.txt"), doc = TempFile(L"doc.pvd"), broken = TempFile(L"broken.pvd");
+    WriteText(settings, kEverySetting);
+    ASSERT_EQ(Pagevane(L"import " + Quoted(settings) + L" " + Quoted(doc)).exitCode, 0u);
+    const std::string bytes = ReadText(doc);
+    // Cut in the header, in the object's rectangle, in a string, in the fields array and just before the end.
+    for (size_t cut : {size_t(2), size_t(10), size_t(40), size_t(200), size_t(400), bytes.size() - 1})
+    {
+        SCOPED_TRACE(cut);
+        WriteText(broken, bytes.substr(0, cut));
+        const Result r = Pagevane(L"settings " + Quoted(broken));
+        EXPECT_EQ(r.exitCode, 1u);
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_NE(r.err.find("damaged"), std::string::npos) << r.err;
+    }
+    WriteText(broken, bytes + "x");
+    Result r = Pagevane(L"settings " + Quoted(broken));
+    EXPECT_EQ(r.exitCode, 1u);
+    EXPECT_NE(r.err.find("1 bytes follow the last object"), std::string::npos) << r.err;
+    WriteText(broken, "not a document at all");
+    r = Pagevane(L"settings " + Quoted(broken));
+    EXPECT_EQ(r.exitCode, 1u);
+    EXPECT_NE(r.err.find("is not a Pagevane document"), std::string::npos) << r.err;
+}
+
+} // namespace

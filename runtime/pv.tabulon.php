@@ -22,6 +22,10 @@ class Tabulon
     public $alert;
     public $content;
 
+    // The pagination that follows `content` on the page. It has an item for every page, so it is written out in
+    // pieces after `content` rather than kept in memory whole: its size grows with the table.
+    private $pagination;
+
     public function Render()
     {
         // PHP 8.1 made mysqli throw by default; the views report failures themselves, so errors are plain
@@ -76,6 +80,10 @@ class Tabulon
 
         echo $this->alert;
         echo $this->content;
+        if ($this->pagination !== null) {
+            $this->print_pagination($this->pagination);
+            $this->pagination = null;
+        }
 
         mysqli_close($link);
         $this->mysql_link = null;
@@ -218,8 +226,8 @@ class Tabulon
             . "<table class=\"table\">\n"
             . '<tr class="thead">' . $header . "</tr>\n"
             . $body
-            . "</table>\n"
-            . $this->pagination($script, $entry, $per_page, $total, $sort_link, $q_link);
+            . "</table>\n";
+        $this->pagination = array($script, $entry, $per_page, $total, $sort_link, $q_link);
     }
 
     public function EditRecord()
@@ -535,11 +543,12 @@ class Tabulon
         return $bar . "</td>\n</tr>\n</table>\n";
     }
 
-    private function pagination($script, $entry, $per_page, $total, $sort_link, $q_link)
+    private function print_pagination($state)
     {
+        list($script, $entry, $per_page, $total, $sort_link, $q_link) = $state;
         $pages = (int)ceil($total / $per_page);
         if ($pages <= 1) {
-            return '';
+            return;
         }
         $params = '';
         if ($this->sort !== '') {
@@ -562,13 +571,17 @@ class Tabulon
             } else {
                 $html .= '   <li><a href="' . $script . '?entry=' . ($i * $per_page) . $params . '">' . ($i + 1) . "</a></li>\n";
             }
+            if (strlen($html) > 65536) {
+                echo $html;
+                $html = '';
+            }
         }
         if ($next < $total) {
             $html .= '   <li><a href="' . $script . '?entry=' . $next . $params . '">' . $this->label('next') . "</a></li>\n";
         } else {
             $html .= '   <li class="disabled"><a href="#">' . $this->label('next') . "</a></li>\n";
         }
-        return $html . "</ul>\n</div>\n";
+        echo $html . "</ul>\n</div>\n";
     }
 
     // A browser marks a request that another site started with Sec-Fetch-Site, and a form post with its Origin;

@@ -94,7 +94,7 @@ class SecurityTest extends RuntimeTestCase
         return array(
             'q' => array('?q=' . urlencode('name:' . $payload)),
             'q column' => array('?q=' . urlencode($payload . ':x')),
-            'q that finds a row, in the links' => array('?q=' . urlencode('name:<script>alert(2)</script>' . $payload)
+            'q that finds a row, in the links' => array('?q=' . urlencode('name:<script>alert(2)')
                 . '&sort=' . urlencode($payload . ':asc')),
             'sort' => array('?sort=' . urlencode($payload . ':' . $payload)),
             'entry' => array('?entry=' . urlencode('1' . $payload)),

@@ -565,13 +565,16 @@ class Tabulon
         } else {
             $html .= '   <li class="disabled"><a href="#">' . $this->label('previous') . "</a></li>\n";
         }
+        $link_start = '   <li><a href="' . $script . '?entry=';
+        $link_middle = $params . '">';
         for ($i = 0; $i < $pages; $i++) {
-            if ($i * $per_page === $entry) {
+            $offset = $i * $per_page;
+            if ($offset === $entry) {
                 $html .= '   <li class="active"><a href="#">' . ($i + 1) . "</a></li>\n";
             } else {
-                $html .= '   <li><a href="' . $script . '?entry=' . ($i * $per_page) . $params . '">' . ($i + 1) . "</a></li>\n";
+                $html .= $link_start . $offset . $link_middle . ($i + 1) . "</a></li>\n";
             }
-            if (strlen($html) > 65536) {
+            if ($i % 1024 === 1023) {
                 echo $html;
                 $html = '';
             }

@@ -36,3 +36,8 @@ foreach ($case['statements'] as $statement) {
     $prepared->close();
 }
 mysqli_close($link);
+// With "bytes", the page also sends that many bytes, as much as the runtime's page, in the runtime's pieces.
+$bytes = isset($_GET['bytes']) ? (int)$_GET['bytes'] : 0;
+for (; $bytes > 0; $bytes -= 65536) {
+    echo str_repeat('x', min($bytes, 65536));
+}

@@ -125,12 +125,12 @@ for ($i = 0; $i < $runs; $i++) {
 }
 printf("runtime benchmark, %d timed requests per figure (medians), table of %s rows\n", $runs, number_format($sizes['big']));
 printf("empty PHP page: %.2f ms\n\n", 1000 * $median($emptyTimes));
-printf("%-27s %10s %10s %7s %10s %9s %12s %12s\n", 'case', 'runtime', 'yardstick', 'ratio', 'Adminer', 'Adm/run',
-    'peak 10k', 'peak 1M');
+printf("%-27s %10s %10s %7s %10s %7s %10s %8s %12s %12s %9s\n", 'case', 'runtime', 'yardstick', 'ratio', '+bytes', 'ratio',
+    'Adminer', 'Adm/run', 'peak 10k', 'peak 1M', 'page size');
 $worst = 0;
 foreach ($cases as $name => $case) {
     $query = $case[0] === '' ? '' : '?' . $case[0];
-    $times = array('runtime' => array(), 'yardstick' => array(), 'adminer' => array());
+    $times = array('runtime' => array(), 'yardstick' => array(), 'bytes' => array(), 'adminer' => array());
     $peaks = array();
     foreach ($sizes as $table => $count) {
         $time($client, "/$table.php$query", $body);
@@ -138,23 +138,29 @@ foreach ($cases as $name => $case) {
             throw new RuntimeException("the runtime page of $table did not list:\n" . $body);
         }
         $peaks[$table] = $peak($body);
+        $size = strlen($body);
     }
     for ($i = 0; $i < $runs + 2; $i++) {
         $r = $time($client, "/big.php$query", $body);
         $y = $time($client, '/baseline.php?case=' . md5($name . 'big'));
+        $b = $time($client, '/baseline.php?case=' . md5($name . 'big') . '&bytes=' . $size);
         $a = $adminer ? $time($adminer, $adminerBase . $case[2]) : 0;
         if ($i >= 2) {
             $times['runtime'][] = $r;
             $times['yardstick'][] = $y;
+            $times['bytes'][] = $b;
             $times['adminer'][] = $a;
         }
     }
     $r = $median($times['runtime']);
     $y = $median($times['yardstick']);
+    $b = $median($times['bytes']);
     $a = $median($times['adminer']);
     $worst = max($worst, $r / $y);
-    printf("%-27s %8.2f ms %7.2f ms %7.3f %s %s %9.1f KiB %8.1f KiB\n", $name, 1000 * $r, 1000 * $y, $r / $y,
-        $adminer ? sprintf('%7.2f ms', 1000 * $a) : '         -', $adminer ? sprintf('%9.2f', $a / $r) : '        -',
-        $peaks['small'] / 1024, $peaks['big'] / 1024);
+    $worstBytes = max(isset($worstBytes) ? $worstBytes : 0, $r / $b);
+    printf("%-27s %7.1f ms %7.1f ms %7.3f %7.1f ms %7.3f %s %s %8.1f KiB %8.1f KiB %5.0f KiB\n", $name, 1000 * $r, 1000 * $y,
+        $r / $y, 1000 * $b, $r / $b, $adminer ? sprintf('%7.1f ms', 1000 * $a) : '         -',
+        $adminer ? sprintf('%8.2f', $a / $r) : '       -', $peaks['small'] / 1024, $peaks['big'] / 1024, $size / 1024);
 }
-printf("\nworst runtime/yardstick ratio %.3f (target at most 1.15)\n", $worst);
+printf("\nratio: runtime / (same statements + empty page); +bytes: the yardstick also sending as many bytes as the runtime's page\n");
+printf("worst ratio %.3f, worst ratio against +bytes %.3f (target at most 1.15)\n", $worst, $worstBytes);

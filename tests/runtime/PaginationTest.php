@@ -50,6 +50,15 @@ class PaginationTest extends RuntimeTestCase
             . "</ul>\n</div>\n", $this->view($path));
     }
 
+    public function testLongPaginationListsEveryPage()
+    {
+        self::createNumberedPeople(2100);
+        $path = $this->publish(self::settings(array('rows_per_page' => 1)), 'longpages');
+        $content = $this->view($path . '?entry=1500&sort=name:asc');
+        $this->assertStringEndsWith("</table>\n" . Markup::pagination($path, 1500, 1, 2100, '&sort=name:ASC'), $content);
+        $this->assertSame(2102, substr_count($content, '<li'));
+    }
+
     public function testPaginationLinksKeepSortAndSearch()
     {
         self::createNumberedPeople(8);

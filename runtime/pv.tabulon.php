@@ -50,6 +50,7 @@ class Tabulon
         $this->query = '';
         $this->sort = '';
         $this->sort_order = '';
+        $this->content = '';
         if (isset($_GET['action'])) {
             $this->action = $this->text($_GET['action']);
         } elseif (isset($_POST['action'])) {

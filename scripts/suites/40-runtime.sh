@@ -55,4 +55,11 @@ done
 export TABULON_TEST_DOCROOT="$docroot" TABULON_TEST_HTTP_PORT="$http_port" TABULON_TEST_SOCKET="$dbdir/mysqld.sock"
 export TABULON_TEST_DATABASE=tabulon_test TABULON_TEST_USER=tabulon TABULON_TEST_PASSWORD="$password"
 cd "$root/tests/runtime"
-phpunit -c phpunit.xml "$@"
+status=0
+phpunit -c phpunit.xml "$@" || status=$?
+# Messages that reached the server's log rather than a page fail the suite too.
+if grep -E 'PHP (Warning|Notice|Deprecated|Fatal error|Parse error)' "$work/php-server.log"; then
+  echo "40-runtime: the PHP server logged the messages above" >&2
+  status=1
+fi
+exit $status

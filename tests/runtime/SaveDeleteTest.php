@@ -56,6 +56,16 @@ class SaveDeleteTest extends RuntimeTestCase
         $this->assertStringStartsWith(Markup::successAlert('Saved: No. => 1'), $this->view($path));
     }
 
+    public function testSaveWithoutChangesStillReportsSaved()
+    {
+        self::createPeople(array(array('Ann', 'Oslo', '', 1, 'a', '2000-01-01')));
+        $path = $this->publish(self::settings());
+        $before = self::person(1);
+        $this->postForm($path, array_merge(array(array('editrecord', '1'), array('id', '1')), self::formPairs('Ann', 'Oslo', 'a', '1')));
+        $this->assertSame($before, self::person(1));
+        $this->assertStringStartsWith(Markup::successAlert('Saved: No. => 1'), $this->view($path));
+    }
+
     public function testEditedRecordIsSavedAndOthersAreLeftAlone()
     {
         self::createPeople(array(array('Ann', 'Oslo'), array('Bob', 'Bergen')));

@@ -322,10 +322,9 @@ class Tabulon
 
     public function SaveRecord()
     {
-        $script = $this->script_name();
         if ($this->is_cross_site()) {
             $_SESSION['alert'] = $this->refused_alert();
-            echo "<script>window.location='" . $script . "'</script>";
+            echo $this->redirect_script();
             return;
         }
 
@@ -394,7 +393,7 @@ class Tabulon
         } else {
             $_SESSION['alert'] = $this->danger_alert('MySQL Error:' . $error);
         }
-        echo "<script>window.location='" . $script . "'</script>";
+        echo $this->redirect_script();
     }
 
     public function DeleteRecord()
@@ -601,6 +600,14 @@ class Tabulon
         $origin_host = parse_url((string)$_SERVER['HTTP_ORIGIN'], PHP_URL_HOST);
         $own_host = isset($_SERVER['HTTP_HOST']) ? parse_url('http://' . $_SERVER['HTTP_HOST'], PHP_URL_HOST) : null;
         return !is_string($origin_host) || !is_string($own_host) || strtolower($origin_host) !== strtolower($own_host);
+    }
+
+    // Inside a script element nothing is HTML-decoded, so the page's path is escaped for a script string there.
+    private function redirect_script()
+    {
+        $script = isset($_SERVER['SCRIPT_NAME']) ? $this->text($_SERVER['SCRIPT_NAME']) : '';
+        return "<script>window.location='" . str_replace(array('\\', "'", '<', "\n", "\r"),
+            array('\\\\', "\\'", '\\x3C', '\\n', '\\r'), $script) . "'</script>";
     }
 
     private function refused_alert()

@@ -64,7 +64,7 @@ $limit = 'LIMIT ?, ?';
 $cases = array(
     'first page' => array('', array(
         array('sql' => "SELECT * FROM `%t` ORDER BY `id` DESC $limit", 'params' => array(array('i', 0), array('i', 10))),
-        array('sql' => 'SELECT COUNT(*) FROM `%t`', 'params' => array())), ''),
+        array('sql' => 'SELECT COUNT(*) FROM `%t`', 'params' => array())), '&order[0]=id&desc[0]=1'),
     'deep page (entry 990,000)' => array('entry=990000', array(
         array('sql' => "SELECT * FROM `%t` ORDER BY `id` DESC $limit", 'params' => array(array('i', 990000), array('i', 10))),
         array('sql' => 'SELECT COUNT(*) FROM `%t`', 'params' => array())), '&page=99000&order[0]=id&desc[0]=1'),
@@ -75,7 +75,8 @@ $cases = array(
         array('sql' => "SELECT * FROM `%t` WHERE `name` LIKE ? ESCAPE '!' ORDER BY `id` DESC $limit",
             'params' => array(array('s', '%Person 12345%'), array('i', 0), array('i', 10))),
         array('sql' => "SELECT COUNT(*) FROM `%t` WHERE `name` LIKE ? ESCAPE '!'", 'params' => array(array('s', '%Person 12345%')))),
-        '&where[0][col]=name&where[0][op]=' . urlencode('LIKE %%') . '&where[0][val]=' . urlencode('Person 12345')),
+        '&where[0][col]=name&where[0][op]=' . urlencode('LIKE %%') . '&where[0][val]=' . urlencode('Person 12345')
+        . '&order[0]=id&desc[0]=1'),
 );
 $yardstick = array();
 foreach ($cases as $name => $case) {

@@ -49,6 +49,16 @@ class RecordFormTest extends RuntimeTestCase
         $this->assertStringContainsString('value="" maxlength="" class="required" >', $this->view($path . '?action=new'));
     }
 
+    public function testAnyOtherTypeIsASingleLineInput()
+    {
+        self::createPeople(array(array('Ann', 'Oslo')));
+        $fields = self::settings()['fields'];
+        $fields[2]['type'] = 'colour';
+        $path = $this->publish(self::settings(array('fields' => $fields)));
+        $this->assertStringContainsString(Markup::formRow('City', '<input type="text" name="city" id="city" placeholder="Town" value="Oslo" maxlength=""  >'),
+            $this->view($path . '?action=edit&id=1'));
+    }
+
     public function testComboBoxValueThatIsNoOptionSelectsNothing()
     {
         self::createPeople(array(array('Ann', 'Oslo', null, 0, 'zzz')));

@@ -1,0 +1,49 @@
+// The window wrapper's few calls that are more than one line.
+#include "Window.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+namespace pv {
+
+HWND CWindow::Detach()
+{
+    HWND window = m_hWnd;
+    m_hWnd = nullptr;
+    return window;
+}
+
+std::wstring CWindow::GetText() const
+{
+    return GetWindowString(m_hWnd);
+}
+
+void CWindow::SetRedraw(bool redraw) const
+{
+    Send(WM_SETREDRAW, redraw ? TRUE : FALSE);
+    if (redraw)
+        InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+std::wstring GetWindowString(HWND window)
+{
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0)
+        return std::wstring();
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
+    const int copied = GetWindowTextW(window, buffer.data(), length + 1);
+    return std::wstring(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
+}
+
+void InitCommonControlsOnce()
+{
+    static const bool done = [] {
+        INITCOMMONCONTROLSEX init = {sizeof init, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+        // A failure leaves the classes unregistered; the dialogs then fail to open, which DoModal reports.
+        return InitCommonControlsEx(&init) != FALSE;
+    }();
+    (void)done;
+}
+
+} // namespace pv

@@ -1,0 +1,147 @@
+// The field editor: the type decides which of the two groups sharing one area is visible; the options
+// list is sorted by the list box itself.
+#include "FieldDialog.h"
+
+#include <vector>
+
+#include "../extension/FieldDefinition.h"
+#include "../platform/StringUtil.h"
+#include "../resources/resource.h"
+#include "OptionDialog.h"
+
+namespace {
+
+const wchar_t kNoBarMessage[] =
+    L"The name, title, description and maximum length of a field cannot contain a vertical bar (|).";
+
+const int kOptionsGroup[] = {IDC_OPTIONS_LABEL, IDC_FIELD_OPTIONS, IDC_ADD_OPTION, IDC_EDIT_OPTION, IDC_DELETE_OPTION};
+const int kMaxLengthGroup[] = {IDC_MAX_LENGTH_LABEL, IDC_FIELD_MAX_LENGTH};
+
+bool HasMaxLength(int32_t type)
+{
+    return type == FieldDefinition::editbox || type == FieldDefinition::textarea;
+}
+
+} // namespace
+
+const pv::MessageMapEntry CFieldDialog::s_messageMap[] = {
+    pv::OnCommand(IDC_ADD_OPTION, BN_CLICKED, &CFieldDialog::OnAddOption),
+    pv::OnCommand(IDC_EDIT_OPTION, BN_CLICKED, &CFieldDialog::OnEditOption),
+    pv::OnCommand(IDC_DELETE_OPTION, BN_CLICKED, &CFieldDialog::OnDeleteOption),
+    pv::OnCommand(IDC_FIELD_TYPE, CBN_SELCHANGE, &CFieldDialog::OnTypeChanged),
+};
+
+CFieldDialog::CFieldDialog() : CDialog(IDD_EDIT_FIELD) {}
+
+pv::MessageMap CFieldDialog::GetMessageMap() const
+{
+    return pv::MakeMessageMap(s_messageMap);
+}
+
+void CFieldDialog::DoDataExchange(pv::CDataExchange& dx)
+{
+    pv::DDX_Control(dx, IDC_FIELD_OPTIONS, m_lbOptions);
+    pv::DDX_Text(dx, IDC_FIELD_DESCRIPTION, m_strDescription);
+    pv::DDX_Text(dx, IDC_FIELD_NAME, m_strName);
+    pv::DDX_Check(dx, IDC_FIELD_REQUIRED, m_bRequired);
+    pv::DDX_Text(dx, IDC_FIELD_TITLE, m_strTitle);
+    pv::DDX_Check(dx, IDC_FIELD_LISTVIEW, m_bListview);
+    pv::DDX_Text(dx, IDC_FIELD_MAX_LENGTH, m_strMaxLength);
+    pv::DDX_CBIndex(dx, IDC_FIELD_TYPE, m_nType);
+}
+
+BOOL CFieldDialog::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    ShowTypeControls(m_nType);
+    // Filled whatever the type, so the list is ready when the type is switched to "combobox".
+    for (const std::wstring& option : pv::Split(m_strOptions, L','))
+    {
+        if (!option.empty())
+            m_lbOptions.AddString(option);
+    }
+    return TRUE;
+}
+
+void CFieldDialog::ShowTypeControls(int32_t type)
+{
+    const int showOptions = type == FieldDefinition::combobox ? SW_SHOW : SW_HIDE;
+    const int showMaxLength = HasMaxLength(type) ? SW_SHOW : SW_HIDE;
+    for (int id : kOptionsGroup)
+        ShowWindow(GetItem(id), showOptions);
+    for (int id : kMaxLengthGroup)
+        ShowWindow(GetItem(id), showMaxLength);
+}
+
+void CFieldDialog::OnTypeChanged()
+{
+    UpdateData(true);
+    ShowTypeControls(m_nType);
+}
+
+void CFieldDialog::OnAddOption()
+{
+    COptionDialog dialog;
+    if (dialog.DoModal() == IDOK)
+        m_lbOptions.AddString(dialog.m_strValue);
+}
+
+void CFieldDialog::OnEditOption()
+{
+    const int selected = m_lbOptions.GetCurSel();
+    if (selected < 0)
+        return;
+    COptionDialog dialog;
+    dialog.m_strValue = m_lbOptions.GetText(selected);
+    if (dialog.DoModal() != IDOK)
+        return;
+    // Back at the same index, not at its sorted place: the list is sorted again only when it is refilled.
+    m_lbOptions.DeleteString(selected);
+    m_lbOptions.InsertString(selected, dialog.m_strValue);
+    m_lbOptions.SetCurSel(selected);
+}
+
+void CFieldDialog::OnDeleteOption()
+{
+    if (m_lbOptions.GetCount() == 1)
+        return;
+    const int selected = m_lbOptions.GetCurSel();
+    if (selected >= 0)
+        m_lbOptions.DeleteString(selected);
+}
+
+bool CFieldDialog::CheckRecordTexts()
+{
+    std::vector<int> ids = {IDC_FIELD_NAME, IDC_FIELD_TITLE, IDC_FIELD_DESCRIPTION};
+    const int type = static_cast<int>(SendMessageW(GetItem(IDC_FIELD_TYPE), CB_GETCURSEL, 0, 0));
+    if (HasMaxLength(type))
+        ids.push_back(IDC_FIELD_MAX_LENGTH);
+    for (int id : ids)
+    {
+        HWND edit = GetItem(id);
+        if (pv::GetWindowString(edit).find(L'|') != std::wstring::npos)
+        {
+            pv::ShowRefusal(m_hWnd, edit, kNoBarMessage);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CFieldDialog::OnOK()
+{
+    if (!CheckRecordTexts())
+        return;
+    m_strOptions.clear();
+    if (m_nType == FieldDefinition::combobox)
+    {
+        const int count = m_lbOptions.GetCount();
+        for (int i = 0; i < count; ++i)
+        {
+            if (i > 0)
+                m_strOptions += L',';
+            m_strOptions += m_lbOptions.GetText(i);
+        }
+    }
+    CDialog::OnOK();
+}

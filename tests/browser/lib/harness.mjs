@@ -1,0 +1,104 @@
+// What every browser test shares: Debian's Chromium through playwright-core, the published page's address,
+// the settings it was published with, the database behind it, and screenshots kept with the test output.
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+function required(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set: run the browser tests through scripts/suites/60-browser.sh`);
+  return value;
+}
+
+export const baseUrl = () => required('TABULON_BROWSER_URL');
+export const outputDir = () => required('TABULON_BROWSER_OUTPUT');
+
+// The settings file that pagevane import read: name=value lines, m_arrFields once per field.
+export function readSettings() {
+  const settings = { fields: [] };
+  for (const line of readFileSync(required('TABULON_BROWSER_SETTINGS'), 'utf8').split('\n')) {
+    if (!line || line.startsWith('#')) continue;
+    const eq = line.indexOf('=');
+    const name = line.slice(0, eq);
+    const value = line.slice(eq + 1);
+    if (name === 'm_arrFields') {
+      const [field, title, description, req, type, listview, extra] = value.split('|');
+      settings.fields.push({ name: field, title, description, required: req === 'yes', type,
+        listview: listview === 'yes', extra });
+    } else {
+      settings[name] = value;
+    }
+  }
+  return settings;
+}
+
+// '#2F4858' as Chromium's computed value 'rgb(47, 72, 88)'.
+export function rgb(hex) {
+  const n = parseInt(hex.slice(1), 16);
+  return `rgb(${(n >> 16) & 255}, ${(n >> 8) & 255}, ${n & 255})`;
+}
+
+// Runs SQL on the page's database as the MariaDB client prints it (-N -B: tab-separated rows, no header).
+export function sql(statement) {
+  const out = execFileSync(required('TABULON_BROWSER_MARIADB'),
+    ['client', required('TABULON_BROWSER_DB_DIR'), '--default-character-set=utf8mb4', '-N', '-B',
+      required('TABULON_BROWSER_DATABASE'), '-e', statement], { encoding: 'utf8' });
+  return out.split('\n').filter((l) => l !== '').map((l) => l.split('\t'));
+}
+
+// One browser per test file, with a fresh profile that is removed when it closes. Playwright takes the profile
+// folder itself (as --user-data-dir) through a persistent context.
+export async function launchBrowser() {
+  const profile = mkdtempSync(path.join(tmpdir(), 'tabulon-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.TABULON_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args,
+    viewport: { width: 1280, height: 900 },
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// A page whose problems fail the test: script errors, failed requests, PHP notices in the markup.
+export async function openPage(browser) {
+  const page = await browser.context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(`script error: ${e.message}`));
+  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
+  page.problems = problems;
+  page.checkClean = async () => {
+    const text = await page.locator('body').innerText();
+    for (const word of ['Warning:', 'Notice:', 'Deprecated:', 'Fatal error', 'Uncaught']) {
+      if (text.includes(word)) problems.push(`PHP reported "${word}" in the page`);
+    }
+    return problems;
+  };
+  return page;
+}
+
+export async function screenshot(page, name) {
+  mkdirSync(outputDir(), { recursive: true });
+  const file = path.join(outputDir(), `${name}.png`);
+  await page.screenshot({ path: file, fullPage: true });
+  return file;
+}
+
+// The listing's data rows as arrays of cell texts (the value cells only, without the two action cells).
+export async function listedRows(page) {
+  return page.$$eval('#Tabulon1 table.table tr:not(.thead)', (rows) =>
+    rows.map((r) => Array.from(r.querySelectorAll('td')).slice(0, -2).map((td) => td.textContent)));
+}
+
+export const root = () => '#Tabulon1';

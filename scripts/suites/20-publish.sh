@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Publishing suite: the texts pagevane.exe gets from the DLL compared with the golden texts, the PHP and the
+# script they make checked by php and node (quotes and backslashes included), and a published folder.
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+cd "$root"
+build=${TABULON_WIN_BUILD:-build/windows}
+exe="$build/bin/pagevane.exe"
+golden=tests/windows/publish/golden
+cases=tests/windows/publish/suite
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+check() {
+  local name=$1; shift
+  if "$@" >"$work/check.log" 2>&1; then
+    passed=$((passed + 1)); echo "ok   $name"
+  else
+    failed=$((failed + 1)); echo "FAIL $name"; sed 's/^/     /' "$work/check.log" | head -20
+  fi
+}
+pagevane() { "$root/scripts/wine-run" "$exe" "$@" 2>"$work/stderr"; }
+# The emitted text of one part, into a file.
+emit() { local doc=$1 part=$2 out=$3; shift 3; pagevane emit "$doc" "$part" "$@" >"$out"; }
+same() { cmp "$1" "$2"; }
+# The inline script of a script block, for node.
+inline_script() { awk '/^<script type="text\/javascript">\r$/{on=1; next} /^<\/script>\r$/{on=0} on' "$1" >"$2"; }
+php_lint() { cat "$@" >"$work/lint.php" && php -l "$work/lint.php"; }
+contains() { grep -qF -- "$2" "$1"; }
+lacks() { ! grep -qF -- "$2" "$1"; }
+
+[ -x "$exe" ] || { echo "no $exe: build the windows preset first"; echo "0 passed, 1 failed"; exit 1; }
+
+: >"$work/empty.settings"
+check "import of the defaults" pagevane import "$work/empty.settings" "$work/defaults.pvd"
+check "import of every setting changed" pagevane import "$golden/changed.settings" "$work/changed.pvd"
+check "import of quotes and backslashes" pagevane import "$cases/quotes.settings" "$work/quotes.pvd"
+
+for part in start body head css; do
+  emit "$work/defaults.pvd" $part "$work/defaults.$part"
+  emit "$work/changed.pvd" $part "$work/changed.$part" --folders 'css|styles;JS|Scripts'
+  emit "$work/quotes.pvd" $part "$work/quotes.$part"
+done
+check "defaults: start-of-page block" same "$work/defaults.start" "$golden/start"
+check "defaults: body block" same "$work/defaults.body" "$golden/defaults.body"
+check "defaults: script block" same "$work/defaults.head" "$golden/defaults.head"
+check "defaults: stylesheet" same "$work/defaults.css" "$golden/defaults.css"
+check "every setting changed: start-of-page block" same "$work/changed.start" "$golden/start"
+check "every setting changed: body block" same "$work/changed.body" "$golden/changed.body"
+check "every setting changed: script block in the scripts folder" same "$work/changed.head" "$golden/changed.head"
+check "every setting changed: stylesheet" same "$work/changed.css" "$golden/changed.css"
+
+for doc in defaults changed quotes; do
+  check "$doc: start and body pass php -l" php_lint "$work/$doc.start" "$work/$doc.body"
+  inline_script "$work/$doc.head" "$work/$doc.js"
+  check "$doc: script block passes node --check" node --check "$work/$doc.js"
+done
+check "quotes: the body block carries every text unchanged" php "$cases/check-config.php" "$work/quotes.body"
+check "quotes: the script block carries every text unchanged" node "$cases/check-script.js" "$work/quotes.head"
+
+check "emit refuses an unknown part" bash -c '! "$0" "$1" emit "$2" page' "$root/scripts/wine-run" "$exe" "$work/defaults.pvd"
+
+# The files the DLL carries: the runtime script from the working copy with a byte order mark and CR LF line
+# ends, the alert plug-in minified from Bootstrap 4.3.1.
+{ printf '\xEF\xBB\xBF'; sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' -e 's/$/\r/' runtime/pv.tabulon.php; } >"$work/runtime.expected"
+check "runtime resource is the working copy with BOM and CR LF" same "$build/generated/pv.tabulon.php" "$work/runtime.expected"
+check "alert plug-in is Bootstrap 4.3.1's" contains "$build/generated/alert.min.js" "Bootstrap alert.js v4.3.1"
+check "alert plug-in passes node --check" node --check "$build/generated/alert.min.js"
+check "util plug-in passes node --check" node --check "$build/bin/util.min.js"
+
+# Publishing into a "js" subfolder, to a Unix path with a blank and capitals.
+site="$work/My Site"
+check "publish with a js folder" pagevane publish "$work/changed.pvd" "$site" --folders 'JS|js;css|css'
+check "publish: the runtime script, byte for byte" same "$site/pv.tabulon.php" "$build/generated/pv.tabulon.php"
+check "publish: the alert plug-in in js, byte for byte" same "$site/js/alert.min.js" "$build/generated/alert.min.js"
+check "publish: jQuery in js, byte for byte" same "$site/js/jquery-1.11.1.min.js" node_modules/jquery/dist/jquery.min.js
+check "publish: util in js, byte for byte" same "$site/js/util.min.js" "$build/bin/util.min.js"
+check "publish: the page passes php -l" php -l "$site/index.php"
+check "publish: the page starts with the start-of-page block" same <(head -c "$(stat -c %s "$golden/start")" "$site/index.php") "$golden/start"
+check "publish: the page declares UTF-8" contains "$site/index.php" '<meta charset="utf-8">'
+check "publish: the host scripts come from js before the plug-in" \
+  bash -c 'grep -o "src=\"[^\"]*\"" "$0" | tr "\n" " " | grep -qF "src=\"js/jquery-1.11.1.min.js\" src=\"js/util.min.js\" src=\"js/alert.min.js\""' "$site/index.php"
+check "publish: the element id replaces every placeholder" contains "$site/index.php" '<div id="Tabulon7">'
+check "publish: the stylesheet is scoped to the element" contains "$site/index.php" '#Tabulon7 .table thead, #Tabulon7 .table tbody'
+check "publish: no placeholder is left" lacks "$site/index.php" '$ID$'
+check "publish: nothing else in the folder" \
+  bash -c '[ "$(cd "$0" && find . -type f | sort | tr "\n" " ")" = "./index.php ./js/alert.min.js ./js/jquery-1.11.1.min.js ./js/util.min.js ./pv.tabulon.php " ]' "$site"
+
+flat="$work/flat"
+check "publish flat, under another page name" pagevane publish "$work/defaults.pvd" "$flat" --page start
+check "publish flat: every file beside the page" \
+  bash -c '[ "$(cd "$0" && ls | tr "\n" " ")" = "alert.min.js jquery-1.11.1.min.js pv.tabulon.php start.php util.min.js " ]' "$flat"
+check "publish flat: scripts from the page's folder" contains "$flat/start.php" '<script type="text/javascript" src="jquery-1.11.1.min.js"></script>'
+check "publish refuses a page name with a folder" bash -c '! "$0" "$1" publish "$2" "$3" --page ../outside' \
+  "$root/scripts/wine-run" "$exe" "$work/defaults.pvd" "$flat"
+check "publish wrote nothing outside its folder" test ! -e "$work/outside.php"
+
+echo "publish suite: $passed passed, $failed failed"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

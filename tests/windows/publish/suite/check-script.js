@@ -1,0 +1,23 @@
+// Runs a script block's functions with stand-ins for the page and checks the texts they show and the ids they look up.
+const fs = require('fs');
+const vm = require('vm');
+const raw = "it's a \\ test \\' end\\";
+const html = fs.readFileSync(process.argv[2], 'utf8');
+const script = html.split('<script type="text/javascript">\r\n')[1].split('</script>\r\n')[0];
+const shown = [];
+const looked = [];
+const page = {
+  confirm: (q) => { shown.push(q); return false; },
+  alert: (m) => { shown.push(m); },
+  window: { location: { search: '', pathname: '/' } },
+  document: { getElementById: (id) => { looked.push(id); return { tagName: 'INPUT', type: 'text', value: '' }; } },
+};
+vm.runInNewContext(script, page);
+page.mysqlConfirmDelete(1);
+const valid = page.mysqlValidateForm();
+const expect = [[shown[0], raw], [shown[1], raw + raw], [looked[0], raw], [valid, false]];
+let failed = 0;
+for (const [got, want] of expect) {
+  if (got !== want) { console.error(`expected ${JSON.stringify(want)}, got ${JSON.stringify(got)}`); failed++; }
+}
+process.exit(failed ? 1 : 0);

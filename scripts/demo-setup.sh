@@ -29,6 +29,11 @@ demo_sql() {
 # Starts the private server unless it already answers; only a server started here is stopped later.
 demo_start_db() {
   if ! demo_sql -e 'SELECT 1' >/dev/null 2>&1; then
+    if demo_port_answers "$MARIADB_PORT"; then
+      echo "demo: another server listens on 127.0.0.1:$MARIADB_PORT (the demo or the browser tests?);" \
+        "stop it or set MARIADB_PORT" >&2
+      return 1
+    fi
     DEMO_DB_STARTED=1
   fi
   "$DEMO_ROOT/scripts/mariadb" start "$DEMO_DB_DIR"
@@ -50,7 +55,7 @@ demo_seed_db() {
   local password
   password=$(demo_password)
   demo_sql <<SQL
-CREATE DATABASE IF NOT EXISTS $DEMO_DATABASE CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
+CREATE DATABASE IF NOT EXISTS $DEMO_DATABASE CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_520_ci;
 CREATE USER IF NOT EXISTS '$DEMO_USER'@'localhost' IDENTIFIED BY '$password';
 ALTER USER '$DEMO_USER'@'localhost' IDENTIFIED BY '$password';
 GRANT SELECT, INSERT, UPDATE, DELETE ON $DEMO_DATABASE.* TO '$DEMO_USER'@'localhost';
@@ -70,7 +75,7 @@ CREATE TABLE books (
   available TINYINT(1) NOT NULL DEFAULT 0,
   published DATE NULL,
   summary TEXT NULL
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;
 
 -- 295 made-up books with the keys 1 to 295 (so the key counter has no gap): every title is unique (20 x 15 combinations), authors and genres repeat.
 INSERT INTO books (id, title, author, genre, available, published, summary)

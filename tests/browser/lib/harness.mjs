@@ -15,10 +15,11 @@ function required(name) {
 export const baseUrl = () => required('TABULON_BROWSER_URL');
 export const outputDir = () => required('TABULON_BROWSER_OUTPUT');
 
-// The settings file that pagevane import read: name=value lines, m_arrFields once per field.
+// The settings as `pagevane settings` printed them from the published document: name=value lines (defaults
+// included), m_arrFields once per field.
 export function readSettings() {
   const settings = { fields: [] };
-  for (const line of readFileSync(required('TABULON_BROWSER_SETTINGS'), 'utf8').split('\n')) {
+  for (const line of readFileSync(required('TABULON_BROWSER_SETTINGS'), 'utf8').split(/\r?\n/)) {
     if (!line || line.startsWith('#')) continue;
     const eq = line.indexOf('=');
     const name = line.slice(0, eq);
@@ -95,10 +96,20 @@ export async function screenshot(page, name) {
   return file;
 }
 
+// The object's element in the page: "Tabulon" and the object's id replace "$ID$".
+export const objectSelector = (settings) => `#Tabulon${settings.m_nID}`;
+
 // The listing's data rows as arrays of cell texts (the value cells only, without the two action cells).
-export async function listedRows(page) {
-  return page.$$eval('#Tabulon1 table.table tr:not(.thead)', (rows) =>
+export async function listedRows(page, settings) {
+  return page.$$eval(`${objectSelector(settings)} table.table tr:not(.thead)`, (rows) =>
     rows.map((r) => Array.from(r.querySelectorAll('td')).slice(0, -2).map((td) => td.textContent)));
 }
 
-export const root = () => '#Tabulon1';
+// The text of an alert without its close button's ×.
+export async function alertText(locator) {
+  return locator.evaluate((el) => {
+    const copy = el.cloneNode(true);
+    copy.querySelectorAll('button').forEach((b) => b.remove());
+    return copy.textContent;
+  });
+}

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Browser suite: the demo's page, published by pagevane.exe under Wine and served by PHP's built-in web server
+# from a private MariaDB (the same set-up as scripts/demo, with the table's original rows), driven in Debian's
+# Chromium by node's test runner with playwright-core. Stops what it started, whatever happens.
+# Screenshots are kept in build/browser-test-output.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+cd "$root"
+build=${TABULON_WIN_BUILD:-build/windows}
+pagevane=$root/$build/bin/pagevane.exe
+work=$root/build/browser-test
+output=$root/build/browser-test-output
+http_port=${TABULON_BROWSER_HTTP_PORT:-8471}
+
+if [ ! -f "$pagevane" ]; then
+  echo "60-browser: $pagevane is missing; build the windows preset first" >&2
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+
+# shellcheck source=scripts/demo-setup.sh
+. "$root/scripts/demo-setup.sh"
+demo_init "$root" "$work" "$pagevane"
+trap demo_stop_servers EXIT
+
+rm -rf "$output"
+mkdir -p "$output"
+
+demo_start_db
+demo_seed_db --reset
+demo_write_settings
+demo_publish
+# The settings as the published object holds them, defaults included: what the tests compare the page with.
+demo_pagevane settings "$DEMO_DOCUMENT" >"$work/settings-effective.txt"
+rm -rf "$DEMO_SESSIONS"
+mkdir -p "$DEMO_SESSIONS"
+demo_start_php "$http_port" "$work/php-server.log"
+
+export TABULON_BROWSER_URL="http://127.0.0.1:$http_port/index.php"
+export TABULON_BROWSER_SETTINGS="$work/settings-effective.txt"
+export TABULON_BROWSER_OUTPUT="$output"
+export TABULON_BROWSER_MARIADB="$root/scripts/mariadb"
+export TABULON_BROWSER_DB_DIR="$DEMO_DB_DIR"
+export TABULON_BROWSER_DATABASE="$DEMO_DATABASE"
+
+# One file at a time: they share the table.
+status=0
+node --test --test-concurrency=1 --test-reporter=spec tests/browser/*.test.mjs || status=$?
+echo "screenshots: $output"
+exit "$status"

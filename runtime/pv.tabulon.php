@@ -366,7 +366,10 @@ class Tabulon
 
         $table = $this->quote_name($this->text($this->mysql_table));
         $error = '';
-        if ($is_new) {
+        if (!isset($_SERVER['REQUEST_METHOD']) || strtoupper($_SERVER['REQUEST_METHOD']) !== 'POST') {
+            // An address with "action=save" carries no form: it must not add an empty record.
+            $error = 'The record form was not posted; nothing was saved.';
+        } elseif ($is_new) {
             $done = $this->run('INSERT INTO ' . $table . ' SET ' . (count($columns) > 0 ? implode(', ', $columns)
                     : $this->quote_name($key) . '=NULL'), $params);
             if ($done['ok']) {

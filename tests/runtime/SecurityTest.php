@@ -236,6 +236,16 @@ class SecurityTest extends RuntimeTestCase
             $this->view($path));
     }
 
+    public function testSaveThroughAnAddressWritesNothing()
+    {
+        $path = $this->publish(self::settings(), 'getsave');
+        $before = self::tablesState();
+        $this->assertSame("<script>window.location='$path'</script>", $this->view($path . '?action=save&name=x'));
+        $this->assertSame($before, self::tablesState());
+        $this->assertStringStartsWith(Markup::dangerAlert('MySQL Error:The record form was not posted; nothing was saved.'),
+            $this->view($path));
+    }
+
     public function testSaveOfAKeyThatIsGoneReportsFailure()
     {
         $path = $this->publish(self::settings(), 'gone');

@@ -568,20 +568,22 @@ class Tabulon
         } else {
             $html .= '   <li class="disabled"><a href="#">' . $this->label('previous') . "</a></li>\n";
         }
+        echo $html;
+        // The page that starts at the offset, if the offset starts a page at all.
+        $active = $entry % $per_page === 0 ? (int)($entry / $per_page) : -1;
+        $active_start = '   <li class="active"><a href="#">';
         $link_start = '   <li><a href="' . $script . '?entry=';
         $link_middle = $params . '">';
-        for ($i = 0; $i < $pages; $i++) {
-            $offset = $i * $per_page;
-            if ($offset === $entry) {
-                $html .= '   <li class="active"><a href="#">' . ($i + 1) . "</a></li>\n";
-            } else {
-                $html .= $link_start . $offset . $link_middle . ($i + 1) . "</a></li>\n";
+        $item_end = "</a></li>\n";
+        for ($first = 0; $first < $pages; $first += 1024) {
+            $last = min($pages, $first + 1024);
+            $items = array();
+            for ($i = $first; $i < $last; $i++) {
+                $items[] = $i === $active ? $active_start . ($i + 1) : $link_start . ($i * $per_page) . $link_middle . ($i + 1);
             }
-            if ($i % 1024 === 1023) {
-                echo $html;
-                $html = '';
-            }
+            echo implode($item_end, $items) . $item_end;
         }
+        $html = '';
         if ($next < $total) {
             $html .= '   <li><a href="' . $script . '?entry=' . $next . $params . '">' . $this->label('next') . "</a></li>\n";
         } else {

@@ -25,6 +25,10 @@ typedef std::unique_ptr<CPagevaneExtension, Deleter> Object;
 
 const double kMaxGrowth = 12.0;
 const int kSizes[] = {10, 1000, 10000};
+// Many short rounds, of which the fastest call counts: the machine may be busy with other work, and the fastest
+// call is the one it disturbed least.
+const int kRounds = 25;
+const double kRoundSeconds = 0.02;
 
 // One object with its fields, and the record its Serialize wrote, for the loading runs.
 struct Subject
@@ -51,28 +55,37 @@ Subject MakeSubject(int fields)
     return Subject{std::move(o), std::move(record)};
 }
 
-// The best of several rounds of the time per call, each round running long enough to be measured well.
-double SecondsPerCall(const std::function<size_t()>& call)
+typedef std::chrono::steady_clock Clock;
+
+double Since(Clock::time_point start)
 {
-    typedef std::chrono::steady_clock Clock;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The fastest call of several rounds. Each call returns the seconds of the work it measures, so that setting up
+// (a fresh archive and object for a load) stays out of the figure.
+double SecondsPerCall(const std::function<double()>& call)
+{
     double best = 1e30;
-    size_t sink = 0;
-    for (int round = 0; round < 5; ++round)
+    for (int round = 0; round < kRounds; ++round)
     {
-        int calls = 0;
         const Clock::time_point start = Clock::now();
-        double elapsed = 0;
         do
-        {
-            sink += call();
-            ++calls;
-            elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        } while (elapsed < 0.05);
-        best = std::min(best, elapsed / calls);
+            best = std::min(best, call());
+        while (Since(start) < kRoundSeconds);
     }
-    if (sink == 0)
-        std::printf("(no output)\n");
     return best;
+}
+
+// Times one text result; its length is checked so the call cannot be left out.
+double TimeText(const std::function<std::wstring()>& make)
+{
+    const Clock::time_point start = Clock::now();
+    const std::wstring text = make();
+    const double seconds = Since(start);
+    if (text.empty())
+        std::printf("(empty text)\n");
+    return seconds;
 }
 
 } // namespace
@@ -82,22 +95,31 @@ int main()
     struct Operation
     {
         const char* name;
-        std::function<size_t(Subject&)> run;
+        std::function<double(Subject&)> run;
     };
     const Operation operations[] = {
-        {"GetHtml", [](Subject& s) { return s.object->GetHtml(L"").size(); }},
-        {"GetHeaderHtml", [](Subject& s) { return s.object->GetHeaderHtml().size(); }},
-        {"GetCSS", [](Subject& s) { return s.object->GetCSS().size(); }},
+        {"GetHtml", [](Subject& s) { return TimeText([&] { return s.object->GetHtml(L""); }); }},
+        {"GetHeaderHtml", [](Subject& s) { return TimeText([&] { return s.object->GetHeaderHtml(); }); }},
+        {"GetCSS", [](Subject& s) { return TimeText([&] { return s.object->GetCSS(); }); }},
         {"Serialize store", [](Subject& s) {
              CArchive ar;
+             const Clock::time_point start = Clock::now();
              s.object->Serialize(ar);
-             return ar.Buffer().size();
+             const double seconds = Since(start);
+             if (ar.Buffer().size() != s.record.size())
+                 std::printf("(record of another size)\n");
+             return seconds;
          }},
         {"Serialize load", [](Subject& s) {
+             // A loading archive over its own copy of the record, and a new object, as opening a document makes them.
              CArchive ar(s.record);
              Object target(CreateExtensionObject());
+             const Clock::time_point start = Clock::now();
              target->Serialize(ar);
-             return target->m_arrFields.size() + 1;
+             const double seconds = Since(start);
+             if (target->m_arrFields.size() != s.object->m_arrFields.size())
+                 std::printf("(fields lost)\n");
+             return seconds;
          }},
     };
 

@@ -42,6 +42,11 @@ std::wstring FieldEntry(const FieldDefinition& field)
 
 void AppendFields(std::wstring& out, const PvStringArray& records)
 {
+    // One allocation for a long field list: an entry is its record plus about 160 characters of keys.
+    size_t estimate = out.size() + 1024;
+    for (const std::wstring& record : records)
+        estimate += record.size() + 192;
+    out.reserve(estimate);
     out += kFieldsOpen;
     for (size_t i = 0; i < records.size(); ++i)
     {

@@ -11,6 +11,10 @@ const wchar_t kMapIndent[] = L"                           ";
 std::wstring RequiredFieldsMap(const PvStringArray& records)
 {
     std::wstring map;
+    size_t estimate = 0;
+    for (const std::wstring& record : records)
+        estimate += record.size() + 40;
+    map.reserve(estimate);
     bool first = true;
     for (const std::wstring& record : records)
     {

@@ -575,8 +575,8 @@ class Tabulon
         $link_start = '   <li><a href="' . $script . '?entry=';
         $link_middle = $params . '">';
         $item_end = "</a></li>\n";
-        for ($first = 0; $first < $pages; $first += 1024) {
-            $last = min($pages, $first + 1024);
+        for ($first = 0; $first < $pages; $first += 256) {
+            $last = min($pages, $first + 256);
             $items = array();
             for ($i = $first; $i < $last; $i++) {
                 $items[] = $i === $active ? $active_start . ($i + 1) : $link_start . ($i * $per_page) . $link_middle . ($i + 1);

@@ -334,7 +334,7 @@ TEST_F(DesignPicture, SettingsDoNotChangeThePicture)
     styled->m_crText = 0x0000FF;
     styled->m_crBorder = 0x00FF00;
     styled->m_strTable = L"customers";
-    styled->m_arrFields.push_back(L"id|Id||editbox|yes|yes|10");
+    styled->m_arrFields.push_back(L"id|Id||yes|editbox|yes|10");
     Canvas other(300, 80);
     styled->Draw(other.Dc(), &r);
     EXPECT_EQ(plain.Pixels(), other.Pixels());

@@ -88,11 +88,21 @@ check "publish: no placeholder is left" lacks "$site/index.php" '$ID$'
 check "publish: nothing else in the folder" \
   bash -c '[ "$(cd "$0" && find . -type f | sort | tr "\n" " ")" = "./index.php ./js/alert.min.js ./js/jquery-1.11.1.min.js ./js/util.min.js ./pv.tabulon.php " ]' "$site"
 
+# Two folders that differ only in case, as a case-sensitive file system allows: the files go into the one named.
+mkdir -p "$work/Case" "$work/case"
+check "publish into a folder with capitals beside its lower-case twin" pagevane publish "$work/defaults.pvd" "$work/Case"
+check "publish: the object's files land in the folder with capitals" \
+  bash -c '[ -f "$0/Case/pv.tabulon.php" ] && [ -f "$0/Case/alert.min.js" ] && [ -z "$(ls -A "$0/case")" ]' "$work"
+
 flat="$work/flat"
 check "publish flat, under another page name" pagevane publish "$work/defaults.pvd" "$flat" --page start
 check "publish flat: every file beside the page" \
   bash -c '[ "$(cd "$0" && ls | tr "\n" " ")" = "alert.min.js jquery-1.11.1.min.js pv.tabulon.php start.php util.min.js " ]' "$flat"
 check "publish flat: scripts from the page's folder" contains "$flat/start.php" '<script type="text/javascript" src="jquery-1.11.1.min.js"></script>'
+# The page runs as PHP: with no database reachable the runtime reports that inside the object's element.
+( cd "$flat" && timeout 60 php start.php >"$work/run.html" 2>&1 )
+check "publish flat: the page runs under PHP with the stylesheet and the element" \
+  bash -c 'grep -qF "#Tabulon1 .table tr" "$0" && grep -qF "<div id=\"Tabulon1\">" "$0" && grep -qF "function mysqlSearch()" "$0"' "$work/run.html"
 check "publish refuses a page name with a folder" bash -c '! "$0" "$1" publish "$2" "$3" --page ../outside' \
   "$root/scripts/wine-run" "$exe" "$work/defaults.pvd" "$flat"
 check "publish wrote nothing outside its folder" test ! -e "$work/outside.php"

@@ -1,0 +1,77 @@
+<?php
+// The runtime file itself: loading it only declares the class, and its syntax stays within what PHP 5.4 reads.
+
+class RuntimeFileTest extends PHPUnit\Framework\TestCase
+{
+    private static function publishedCopy()
+    {
+        return getenv('TABULON_TEST_DOCROOT') . '/pv.tabulon.php';
+    }
+
+    public function testLoadingPrintsOnlyTheByteOrderMarkAndDeclaresOnlyTheClass()
+    {
+        $code = '$classes = get_declared_classes(); $functions = get_defined_functions()["user"]; ob_start();'
+            . ' include $argv[1]; $out = ob_get_clean();'
+            . ' echo json_encode(array(bin2hex($out), array_values(array_diff(get_declared_classes(), $classes)),'
+            . ' get_defined_functions()["user"], headers_sent()));';
+        $result = shell_exec('php -d display_errors=1 -d error_reporting=-1 -r ' . escapeshellarg($code) . ' '
+            . escapeshellarg(self::publishedCopy()) . ' 2>&1');
+        $this->assertSame(array('efbbbf', array('Tabulon'), array(), false), json_decode($result, true), (string)$result);
+        $this->assertStringStartsWith("\xEF\xBB\xBF<?php\r\n", file_get_contents(self::publishedCopy()));
+        $this->assertStringNotContainsString("\n", str_replace("\r\n", '', file_get_contents(self::publishedCopy())));
+    }
+
+    public function testSyntaxStaysWithinPhp54()
+    {
+        $tokens = token_get_all(file_get_contents(dirname(__DIR__, 2) . '/runtime/pv.tabulon.php'));
+        $found = array();
+        $previous = array();
+        foreach ($tokens as $token) {
+            if (is_array($token) && in_array($token[0], array(T_WHITESPACE, T_COMMENT, T_DOC_COMMENT), true)) {
+                continue;
+            }
+            $text = is_array($token) ? $token[1] : $token;
+            $kind = is_array($token) ? token_name($token[0]) : $token;
+            if (in_array($kind, array('T_COALESCE', 'T_COALESCE_EQUAL', 'T_ELLIPSIS', 'T_FN', 'T_MATCH', 'T_YIELD',
+                'T_YIELD_FROM', 'T_FINALLY', 'T_NULLSAFE_OBJECT_OPERATOR', 'T_POW', 'T_POW_EQUAL', 'T_SPACESHIP',
+                'T_ATTRIBUTE', 'T_ENUM', 'T_READONLY'), true)) {
+                $found[] = $text;
+            }
+            // A return type: "function name(...) :"; a scalar parameter type: "(int $x" or ", string $x".
+            if ($kind === ':' && $previous && $previous[0] === ')' && $previous[1]) {
+                $found[] = 'return type';
+            }
+            if ($kind === 'T_VARIABLE' && $previous && in_array(strtolower($previous[2]), array('int', 'string', 'bool',
+                'float', 'iterable', 'object', 'mixed'), true)) {
+                $found[] = 'scalar type ' . $previous[2];
+            }
+            if ($kind === 'T_STRING' && in_array(strtolower($text), array('intdiv', 'random_int', 'random_bytes',
+                'array_column', 'str_contains', 'str_starts_with', 'str_ends_with'), true)) {
+                $found[] = $text . '()';
+            }
+            $previous = array($kind, self::closesParameterList($kind, $previous), $text);
+        }
+        $this->assertSame(array(), $found);
+    }
+
+    private static $depth = 0;
+    private static $inSignature = false;
+
+    // Whether a ")" closes a function's parameter list (after which ":" would start a return type).
+    private static function closesParameterList($kind, $previous)
+    {
+        if ($kind === 'T_FUNCTION') {
+            self::$inSignature = true;
+            self::$depth = 0;
+        } elseif (self::$inSignature && $kind === '(') {
+            self::$depth++;
+        } elseif (self::$inSignature && $kind === ')') {
+            self::$depth--;
+            if (self::$depth === 0) {
+                self::$inSignature = false;
+                return true;
+            }
+        }
+        return false;
+    }
+}

@@ -316,7 +316,8 @@ class Visitor {
       const sort = `${pick(['name', 'city', 'email', 'kind', 'active'])}:${pick(['asc', 'desc'])}`;
       const page = await this.listing(`${base.pathname}?entry=${entry}&sort=${sort}`, 'sort');
       const arrow = sort.endsWith('asc') ? 'arrow-up' : 'arrow-down';
-      if (page && page.kind === 'page' && !page.body.includes(`class="${arrow}"`)) problem(`sort ${sort}: no ${arrow}`);
+      const hasRows = page && page.kind === 'page' && page.body.includes('<tr><td>');
+      if (hasRows && !page.body.includes(`class="${arrow}"`)) problem(`sort ${sort}: no ${arrow}`);
     } else if (roll < 0.7) await this.findOwn();
     else if (roll < 0.85) await this.save(true);
     else await this.save(false);

@@ -5,9 +5,6 @@
 //
 // Prints each finding; exits 1 when a payload ran or the detector itself does not work.
 import http from 'node:http';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import { chromium } from 'playwright-core';
 
 const args = process.argv.slice(2);
@@ -72,11 +69,11 @@ async function checkElements(page, what) {
 }
 
 async function main() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tabulon-xss-'));
+  // Playwright gives the browser a fresh profile of its own.
   const browser = await chromium.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+      '--disable-component-update', '--disable-sync',
       ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
   });
   try {
@@ -158,7 +155,6 @@ async function main() {
     }
   } finally {
     await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
   for (const f of findings.slice(0, 40)) console.log(`problem: ${f}`);
   console.log(`xss: ${pagesLoaded} pages loaded, ${payloads.length} payloads, ${findings.length === 0 ? 'nothing ran' : `${findings.length} problems`}`);

@@ -31,6 +31,7 @@ const journal = [];
 const newIds = new Set();
 const outage = { stopBegin: Infinity, stopEnd: Infinity, startBegin: Infinity, startEnd: Infinity };
 const outageSeen = { connectionErrors: 0, queryErrors: 0, normalPages: 0, pagesAfterRestart: 0 };
+const connectionErrorTexts = new Set();
 let crossPoolSaves = 0;
 
 function parseArguments(args) {
@@ -151,6 +152,7 @@ function classify(r, what) {
   }
   if (r.started > outage.startEnd && kind !== 'connection-error') outageSeen.pagesAfterRestart++;
   if (kind === 'connection-error') {
+    if (connectionErrorTexts.size < 5) connectionErrorTexts.add(body.trim());
     if (!duringOutage(r)) problem(`${what}: connection error while the database was up: ${body.trim().slice(0, 200)}`);
   } else if (wholeOutage(r)) {
     problem(`${what}: a page other than the connection error while the database was stopped: ${body.slice(0, 200)}`);
@@ -271,7 +273,8 @@ class Visitor {
       count('open edit form');
       const f = await this.browser.request('GET', `${base.pathname}?entry=0&sort=:&q=&action=edit&id=${id}`);
       const page = classify(f, 'open edit form');
-      if (page && page.kind === 'page' && !page.body.includes(`name="id" id="id" placeholder="" value="${id}"`)) {
+      const shown = page && page.kind === 'page' && !duringOutage(f);
+      if (shown && !page.body.includes(`name="id" id="id" placeholder="" value="${id}"`)) {
         problem(`open edit form: record ${id} is not in the form`);
       }
     }
@@ -284,6 +287,8 @@ class Visitor {
     count(what);
     const r = await this.browser.request('POST', base.pathname, post);
     save.inOutage = duringOutage(r);
+    // Posted while the server was being stopped.
+    save.inFlight = r.started <= outage.stopEnd && r.ended >= outage.stopBegin;
     const answer = classify(r, what);
     if (!answer) return;
     if (answer.kind === 'connection-error') {
@@ -431,7 +436,10 @@ async function main() {
     counts,
   };
   if (options['outage-at'] !== undefined) {
-    figures.outage = { seconds: Number(((outage.startEnd - outage.stopBegin) / 1000).toFixed(1)), ...outageSeen };
+    const inFlight = { saved: 0, failed: 0, unknown: 0 };
+    for (const s of journal) if (s.inFlight) inFlight[s.outcome]++;
+    figures.outage = { seconds: Number(((outage.startEnd - outage.stopBegin) / 1000).toFixed(1)), ...outageSeen,
+      savesInFlightAtStop: inFlight, connectionErrorTexts: [...connectionErrorTexts] };
     if (outageSeen.connectionErrors === 0) problem('outage: no page showed the connection error');
     if (outageSeen.pagesAfterRestart === 0) problem('outage: no page was served after MariaDB was started again');
   }

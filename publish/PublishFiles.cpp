@@ -49,6 +49,9 @@ bool CreateFolderPath(const std::wstring& path)
 
 bool CPagevaneExtension::CopyFiles(const std::wstring& folder, const std::wstring&)
 {
+    // The folder is made first: otherwise a folder that does not exist yet would get the plug-in (its folder is
+    // made below) but silently not the runtime script.
+    pv::CreateFolderPath(pv::JoinFolder(folder, std::wstring()));
     // Errors of either copy are swallowed: the host's publishing goes on and the other file is still written.
     pv::CopyResourceToFile(L"pv.tabulon.php", L"PHP", folder);
     const std::wstring sub = PrepareImagesFolder(folder, L"x.js");

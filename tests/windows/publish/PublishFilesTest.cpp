@@ -232,6 +232,16 @@ TEST_F(PublishFolder, NestedScriptFolderIsCreatedAlongItsPath)
     EXPECT_EQ(ReadBytes(site + L"assets\\js\\alert.min.js"), m_plugin);
 }
 
+TEST_F(PublishFolder, AFolderThatDoesNotExistYetIsMadeForBothFiles)
+{
+    Object o = NewObject();
+    o->SetPublishFolders({L"js|js"});
+    const std::wstring site = m_base + L"\\new\\site\\";
+    EXPECT_TRUE(o->CopyFiles(site, L""));
+    EXPECT_EQ(ReadBytes(site + L"pv.tabulon.php"), m_runtime);
+    EXPECT_EQ(ReadBytes(site + L"js\\alert.min.js"), m_plugin);
+}
+
 TEST_F(PublishFolder, FolderNamesKeepTheirCapitals)
 {
     Object o = NewObject();

@@ -15,29 +15,43 @@ const wchar_t* Bool(bool value)
     return value ? L"true" : L"false";
 }
 
-std::wstring FieldEntry(const FieldDefinition& field)
+// One entry of the fields array, up to and including its closing "],".
+void AppendFieldEntry(std::wstring& out, const FieldDefinition& field)
 {
-    std::wstring entry = L"'" + pv::QuoteLiteral(field.name) + L"' => ['title' => '" + pv::QuoteLiteral(field.title) + L"', 'placeholder' => '" +
-                         pv::QuoteLiteral(field.description) + L"', 'type' => '" + pv::QuoteLiteral(field.type) + L"', 'required' => " +
-                         Bool(field.required) + L", 'listview' => " + Bool(field.listview);
+    out += L"'";
+    pv::AppendQuoted(out, field.name);
+    out += L"' => ['title' => '";
+    pv::AppendQuoted(out, field.title);
+    out += L"', 'placeholder' => '";
+    pv::AppendQuoted(out, field.description);
+    out += L"', 'type' => '";
+    pv::AppendQuoted(out, field.type);
+    out += L"', 'required' => ";
+    out += Bool(field.required);
+    out += L", 'listview' => ";
+    out += Bool(field.listview);
     if (field.type == L"editbox" || field.type == L"textarea")
     {
-        entry += L", 'maxlength' => '" + pv::QuoteLiteral(field.MaxLength()) + L"'";
+        out += L", 'maxlength' => '";
+        pv::AppendQuoted(out, field.MaxLength());
+        out += L"'";
     }
     else if (field.type == L"combobox")
     {
-        entry += L", 'options' => [";
+        out += L", 'options' => [";
         bool first = true;
         for (const std::wstring& option : field.Options())
         {
             if (!first)
-                entry += L",";
-            entry += L"'" + pv::QuoteLiteral(option) + L"'";
+                out += L",";
+            out += L"'";
+            pv::AppendQuoted(out, option);
+            out += L"'";
             first = false;
         }
-        entry += L"]";
+        out += L"]";
     }
-    return entry + L"],";
+    out += L"],";
 }
 
 void AppendFields(std::wstring& out, const PvStringArray& records)
@@ -52,7 +66,7 @@ void AppendFields(std::wstring& out, const PvStringArray& records)
     {
         if (i > 0)
             out += kFieldIndent;
-        out += FieldEntry(FieldDefinition::Parse(records[i]));
+        AppendFieldEntry(out, FieldDefinition::Parse(records[i]));
         out += kEol;
     }
     // Takes the "," and the line end off the last entry, which then closes with "]]" right before ";".
@@ -66,14 +80,20 @@ void AppendProperty(std::wstring& out, const wchar_t* name, const std::wstring& 
 {
     out += L"$tabledit->";
     out += name;
-    out += L" = '" + pv::QuoteLiteral(value) + L"';" + kEol;
+    out += L" = '";
+    pv::AppendQuoted(out, value);
+    out += L"';";
+    out += kEol;
 }
 
 void AppendLabel(std::wstring& out, const wchar_t* key, const std::wstring& label)
 {
     out += L"$tabledit->labels['";
     out += key;
-    out += L"'] = '" + pv::QuoteLiteral(label) + L"';" + kEol;
+    out += L"'] = '";
+    pv::AppendQuoted(out, label);
+    out += L"';";
+    out += kEol;
 }
 
 } // namespace

@@ -23,7 +23,11 @@ std::wstring RequiredFieldsMap(const PvStringArray& records)
             continue;
         if (!first)
             map += std::wstring(L",\r\n") + kMapIndent;
-        map += L"'" + pv::QuoteLiteral(field.name) + L"' : '" + pv::QuoteLiteral(field.title) + L"'";
+        map += L"'";
+        pv::AppendQuoted(map, field.name);
+        map += L"' : '";
+        pv::AppendQuoted(map, field.title);
+        map += L"'";
         first = false;
     }
     return map;

@@ -6,14 +6,18 @@ namespace pv {
 std::wstring QuoteLiteral(const std::wstring& text)
 {
     std::wstring result;
-    result.reserve(text.size());
+    AppendQuoted(result, text);
+    return result;
+}
+
+void AppendQuoted(std::wstring& out, const std::wstring& text)
+{
     for (wchar_t c : text)
     {
         if (c == L'\'' || c == L'\\')
-            result += L'\\';
-        result += c;
+            out += L'\\';
+        out += c;
     }
-    return result;
 }
 
 } // namespace pv

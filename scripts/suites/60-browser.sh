@@ -43,8 +43,6 @@ export TABULON_BROWSER_MARIADB="$root/scripts/mariadb"
 export TABULON_BROWSER_DB_DIR="$DEMO_DB_DIR"
 export TABULON_BROWSER_DATABASE="$DEMO_DATABASE"
 
-# One file at a time: they share the table.
-status=0
-node --test --test-concurrency=1 --test-reporter=spec tests/browser/*.test.mjs || status=$?
-echo "screenshots: $output"
-exit "$status"
+# One file at a time: they share the table. The runner's summary ends the output.
+echo "60-browser: screenshots go to $output"
+node --test --test-concurrency=1 --test-reporter=spec tests/browser/*.test.mjs

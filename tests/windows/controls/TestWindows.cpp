@@ -1,0 +1,216 @@
+// Real windows for the control tests.
+#include "TestWindows.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "controls/PickerMessages.h"
+#include "platform/win32/Reflect.h"
+
+namespace test {
+
+namespace {
+const wchar_t kParentClass[] = L"TabulonTestParent";
+}
+
+CRecordingParent::CRecordingParent(int x, int y, int width, int height, DWORD style)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = Proc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kParentClass;
+    RegisterClassW(&windowClass);
+    m_hWnd = CreateWindowExW(0, kParentClass, L"Test", style, x, y, width, height, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), this);
+    Pump(20);
+}
+
+CRecordingParent::~CRecordingParent()
+{
+    DestroyWindow(m_hWnd);
+    Pump(10);
+}
+
+LRESULT CALLBACK CRecordingParent::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    auto* self = reinterpret_cast<CRecordingParent*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message)
+    {
+    case WM_DRAWITEM:
+    {
+        HWND control = reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem;
+        if (SendMessageW(control, pv::kReflectDrawItem, wParam, lParam))
+            return TRUE;
+        break;
+    }
+    case WM_COMMAND:
+        if (lParam != 0 && SendMessageW(reinterpret_cast<HWND>(lParam), pv::kReflectCommand, wParam, lParam))
+            return 0;
+        break;
+    case PICKER_SELCHANGE:
+    case PICKER_DROPDOWN:
+    case PICKER_CLOSEUP:
+    case PICKER_SELENDOK:
+    case PICKER_SELENDCANCEL:
+        if (self != nullptr)
+            self->received.push_back({message, wParam, lParam});
+        return TRUE;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Pump(int milliseconds)
+{
+    const DWORD end = GetTickCount() + (DWORD)milliseconds;
+    do
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(1);
+    } while ((int)(end - GetTickCount()) > 0);
+}
+
+int CountGdiObjects()
+{
+    const DWORD reported = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (reported != 0)
+        return (int)reported;
+    // The 64-bit PEB keeps the GDI handle table at 0xF8; each entry is 24 bytes with its object type at
+    // offset 14, and bit 7 of the byte at 12 marks a stock object.
+    const uint8_t* peb = nullptr;
+    asm("movq %%gs:0x60, %0" : "=r"(peb));
+    const auto* table = *reinterpret_cast<const uint8_t* const*>(peb + 0xF8);
+    if (table == nullptr)
+        return -1;
+    int count = 0;
+    for (int i = 0; i < 0x10000; ++i)
+    {
+        const uint8_t* entry = table + i * 24;
+        if (entry[14] != 0 && (entry[12] & 0x80) == 0)
+            ++count;
+    }
+    return count;
+}
+
+int CountThreadWindows()
+{
+    int count = 0;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND, LPARAM counter) -> BOOL {
+            ++*reinterpret_cast<int*>(counter);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+COLORREF Pixels::At(int x, int y) const
+{
+    const DWORD value = data[(size_t)y * width + x];
+    return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+HDC BeginOffscreen(int width, int height, COLORREF background, HBITMAP& bitmap, HGDIOBJ& old, void*& bits)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, width, height};
+    HBRUSH brush = CreateSolidBrush(background);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    return dc;
+}
+
+Pixels EndOffscreen(HDC dc, int width, int height, HBITMAP bitmap, HGDIOBJ old, const void* bits)
+{
+    Pixels pixels;
+    pixels.width = width;
+    pixels.height = height;
+    const auto* first = static_cast<const DWORD*>(bits);
+    pixels.data.assign(first, first + (size_t)width * height);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
+
+Pixels CaptureScreen(const RECT& rect)
+{
+    const int width = std::max<int>(1, rect.right - rect.left);
+    const int height = std::max<int>(1, rect.bottom - rect.top);
+    HDC screen = GetDC(nullptr);
+    Pixels pixels = DrawOffscreen(width, height, RGB(0, 0, 0), [&](HDC dc) {
+        BitBlt(dc, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    });
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+Pixels CaptureWindow(HWND window)
+{
+    RECT rect = {0, 0, 1, 1};
+    GetWindowRect(window, &rect);
+    return CaptureScreen(rect);
+}
+
+std::wstring SaveBitmap(const Pixels& pixels, const std::wstring& name)
+{
+    std::wstring folder;
+    for (const char* c = TABULON_TEST_OUTPUT; *c != '\0'; ++c)
+        folder += (wchar_t)(*c == '/' ? '\\' : *c);
+    // The build folder is a Unix path; Wine maps it through its Z: drive.
+    std::wstring path = L"Z:" + folder + L"\\" + name;
+    const int rowBytes = (pixels.width * 3 + 3) & ~3;
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof(info);
+    info.biWidth = pixels.width;
+    info.biHeight = pixels.height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biSizeImage = (DWORD)(rowBytes * pixels.height);
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + info.biSizeImage;
+    std::vector<uint8_t> rows(info.biSizeImage);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+        {
+            const DWORD value = pixels.data[(size_t)(pixels.height - 1 - y) * pixels.width + x];
+            uint8_t* out = &rows[(size_t)y * rowBytes + x * 3];
+            out[0] = value & 0xFF;
+            out[1] = (value >> 8) & 0xFF;
+            out[2] = (value >> 16) & 0xFF;
+        }
+    FILE* stream = _wfopen(path.c_str(), L"wb");
+    if (stream == nullptr)
+        return L"";
+    fwrite(&file, sizeof(file), 1, stream);
+    fwrite(&info, sizeof(info), 1, stream);
+    fwrite(rows.data(), 1, rows.size(), stream);
+    fclose(stream);
+    return path;
+}
+
+} // namespace test

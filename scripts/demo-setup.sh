@@ -174,8 +174,10 @@ m_strLabelConfirmDelete=Delete this book?
 SETTINGS
 }
 
+# Without a display wine-run starts one for the program; Wine's helpers then report the lost X connection when it
+# ends, which says nothing about the program, so that line is dropped from its errors.
 demo_pagevane() {
-  "$DEMO_ROOT/scripts/wine-run" "$DEMO_PAGEVANE" "$@"
+  "$DEMO_ROOT/scripts/wine-run" "$DEMO_PAGEVANE" "$@" 2> >(grep -v '^X connection to .* broken' >&2)
 }
 
 # Imports the settings into a document and publishes it into a fresh site folder; scripts go into js/.

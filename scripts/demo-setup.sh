@@ -1,5 +1,5 @@
-# Shared by scripts/demo and the browser suite: a private MariaDB with the demo table, the settings of a Tabulon
 # shellcheck shell=bash
+# Shared by scripts/demo and the browser suite: a private MariaDB with the demo table, the settings of a Tabulon
 # object for it, the page published by pagevane.exe, and PHP's built-in web server in front of it.
 # Source this file, call demo_init, then the steps; demo_stop_servers stops whatever demo_* started.
 

@@ -8,7 +8,9 @@ namespace {
 // Each further entry of the required-fields map starts under the first one.
 const wchar_t kMapIndent[] = L"                           ";
 
-std::wstring RequiredFieldsMap(const PvStringArray& records)
+// The primary key is left out even when it is marked required: the database fills it, and the new-record form
+// gives it no element with an id, so looking it up there would stop the check before the fields after it.
+std::wstring RequiredFieldsMap(const PvStringArray& records, const std::wstring& primaryKey)
 {
     std::wstring map;
     size_t estimate = 0;
@@ -19,7 +21,7 @@ std::wstring RequiredFieldsMap(const PvStringArray& records)
     for (const std::wstring& record : records)
     {
         const FieldDefinition field = FieldDefinition::Parse(record);
-        if (!field.required)
+        if (!field.required || (!primaryKey.empty() && field.name == primaryKey))
             continue;
         if (!first)
             map += std::wstring(L",\r\n") + kMapIndent;
@@ -78,7 +80,7 @@ std::wstring CPagevaneExtension::GetHeaderHtml()
 
     out += L"function mysqlValidateForm()\r\n"
            L"{\r\n";
-    out += L"   var required_fields = {" + RequiredFieldsMap(m_arrFields) + L"};\r\n";
+    out += L"   var required_fields = {" + RequiredFieldsMap(m_arrFields, m_strPrimaryKey) + L"};\r\n";
     out += L"   for (var key in required_fields)\r\n"
            L"   {\r\n"
            L"      var isValidate = false;\r\n"

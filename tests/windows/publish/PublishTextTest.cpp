@@ -177,6 +177,7 @@ TEST(Quoting, EveryQuotedTextCarriesQuotesAndBackslashes)
     EXPECT_EQ(lines[11], kIndent27 + L"'c' => ['title' => '" + quoted + L"', 'placeholder' => '', 'type' => 'combobox', " +
                              L"'required' => true, 'listview' => false, 'options' => ['" + quoted + L"','\\'','" + quoted + L"']]];");
 
+    o->m_strPrimaryKey = L"id";  // the map leaves out the primary key
     const std::wstring head = o->GetHeaderHtml();
     EXPECT_EQ(LineStarting(head, L"   if (confirm("), L"   if (confirm('" + quoted + L"'))");
     EXPECT_EQ(LineStarting(head, L"         alert("), L"         alert('" + quoted + L"' + required_fields[key]);");
@@ -197,6 +198,10 @@ TEST(ScriptBlock, RequiredFieldsMapTakesOnlyRequiredFields)
     EXPECT_EQ(lines[at], L"   var required_fields = {'b' : 'Second',");
     EXPECT_EQ(lines[at + 1], kIndent27 + L"'c' : 'Third'};");
     EXPECT_EQ(lines[at + 2], L"   for (var key in required_fields)");
+
+    // A required primary key is left out: the new-record form has no element for it, the database fills it.
+    o->m_strPrimaryKey = L"b";
+    EXPECT_EQ(LineStarting(o->GetHeaderHtml(), L"   var required_fields"), L"   var required_fields = {'c' : 'Third'};");
 }
 
 TEST(ScriptBlock, PluginIncludeFollowsTheScriptFolder)

@@ -15,7 +15,8 @@ const page = {
 vm.runInNewContext(script, page);
 page.mysqlConfirmDelete(1);
 const valid = page.mysqlValidateForm();
-const expect = [[shown[0], raw], [shown[1], raw + raw], [looked[0], raw], [valid, false]];
+// The first field is also the primary key, which the required-fields map leaves out: the check starts at 'choice'.
+const expect = [[shown[0], raw], [shown[1], raw + "Choice's \\"], [looked[0], 'choice'], [valid, false]];
 let failed = 0;
 for (const [got, want] of expect) {
   if (got !== want) { console.error(`expected ${JSON.stringify(want)}, got ${JSON.stringify(got)}`); failed++; }

@@ -42,7 +42,7 @@ for target in "${targets[@]}"; do
   took=$((SECONDS - start))
   if grep -q "identified the following injection point" "$log"; then
     echo "sqlmap $target: INJECTION FOUND after $took s, see $log"
-    sed -n '/identified the following injection point/,/^---$/p' "$log" | head -30
+    awk '/identified the following injection point/ {on = 1} on {print} on && /^---$/ && ++n == 2 {exit}' "$log" | head -40
     failed=$((failed + 1))
   elif grep -q "do not appear to be injectable" "$log"; then
     echo "sqlmap $target: no injection ($(grep -c "testing '" "$log") tests, $took s)"

@@ -2,6 +2,7 @@
 #include "ColorPicker.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "../platform/win32/Reflect.h"
 #include "ColorPopup.h"
@@ -13,9 +14,23 @@ const int kDropDownButtonPart = 1;
 const int kDropDownNormal = 1;
 const int kDropDownPressed = 3;
 
+// The window property that leads from a button to its picker object.
+const wchar_t kPickerProperty[] = L"TabulonColorPicker";
+
 } // namespace
 
 CColorPicker::CColorPicker() : m_crColor(GetSysColor(COLOR_BTNFACE)) {}
+
+CColorPicker::~CColorPicker()
+{
+    if (m_hWnd != nullptr && GetPropW(m_hWnd, kPickerProperty) == this)
+        RemovePropW(m_hWnd, kPickerProperty);
+}
+
+CColorPicker* CColorPicker::FromHandle(HWND window)
+{
+    return window != nullptr ? static_cast<CColorPicker*>(GetPropW(window, kPickerProperty)) : nullptr;
+}
 
 void CColorPicker::SetColor(COLORREF color)
 {
@@ -29,6 +44,7 @@ void CColorPicker::SetColor(COLORREF color)
 
 void CColorPicker::PreSubclassWindow()
 {
+    SetPropW(m_hWnd, kPickerProperty, this);
     // The button reads its style at each paint, so adding the owner-draw type takes effect at once.
     SetWindowLongPtrW(m_hWnd, GWL_STYLE, GetWindowLongPtrW(m_hWnd, GWL_STYLE) | BS_OWNERDRAW);
 
@@ -168,4 +184,16 @@ void CColorPicker::NotifyParent(UINT message, COLORREF color)
     HWND parent = GetParent(m_hWnd);
     if (parent != nullptr)
         SendMessageW(parent, message, (WPARAM)color, (LPARAM)GetDlgCtrlID(m_hWnd));
+}
+
+void DDX_PickerColor(pv::CDataExchange& dx, int id, uint32_t& color)
+{
+    CColorPicker* picker = CColorPicker::FromHandle(dx.Control(id));
+    // A control nobody attached is a fault of the page, like a missing control.
+    if (picker == nullptr)
+        throw std::logic_error("the colour button is not attached to a picker");
+    if (dx.Saving())
+        color = picker->GetColor();
+    else
+        picker->SetColor(color);
 }

@@ -3,8 +3,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
+#include "../platform/win32/DataExchange.h"
 #include "../platform/win32/SubclassWindow.h"
 #include "PickerMessages.h"
 #include "ThemeHelper.h"
@@ -14,6 +16,10 @@ class CColorPicker : public pv::CSubclassWindow
 {
 public:
     CColorPicker();
+    ~CColorPicker() override;
+
+    // The picker attached to that window, or null.
+    static CColorPicker* FromHandle(HWND window);
 
     COLORREF GetColor() const { return m_crColor; }
     // Repaints at once when the window exists.
@@ -40,3 +46,7 @@ private:
     COLORREF m_crColor;
     RECT m_rcArrow = {};
 };
+
+// Exchanges a colour setting with the picker attached to the dialog's control `id`: loading sets the
+// picker's colour, saving copies it into the setting. The control must be attached to its picker first.
+void DDX_PickerColor(pv::CDataExchange& dx, int id, uint32_t& color);

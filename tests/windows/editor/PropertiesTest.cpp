@@ -1,0 +1,271 @@
+// Properties and help: the sheet's make-up, copies in and out on OK, nothing on Cancel, the Language
+// page's texts, and the help document opened from every page.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "editor/HelpDocument.h"
+#include "platform/StringUtil.h"
+#include "resources/resource.h"
+#include "EditorTestSupport.h"
+#include "Screenshot.h"
+#include "SheetFixture.h"
+
+using namespace editortest;
+
+namespace {
+
+typedef std::vector<std::wstring> Texts;
+const int kApplyButton = 0x3021;
+
+// Every style setting and label set away from its default, and the host state the sheet must not touch.
+void SetEverySetting(CPagevaneExtension& object)
+{
+    object.m_strServer = L"server";
+    object.m_strUsername = L"user";
+    object.m_strPassword = L"secret";
+    object.m_strDatabase = L"shop";
+    object.m_strTable = L"items";
+    object.m_strPrimaryKey = L"id";
+    object.m_strFilter = L"\"active = 1\"";
+    object.m_arrFields = {L"id|Id||yes|editbox|yes|10", L"kind|Kind||no|combobox|yes|a,b"};
+    object.m_strFontName = L"Verdana";
+    object.m_nFontSize = 17;
+    PvColor colour = 0x010203;
+    for (PvColor* c : {&object.m_crHeader, &object.m_crHeaderText, &object.m_crRow, &object.m_crRowAlternate,
+                       &object.m_crBorder, &object.m_crText, &object.m_crRequired, &object.m_crFocus,
+                       &object.m_crButtonBackground, &object.m_crButtonText, &object.m_crButtonBorder,
+                       &object.m_crButtonUpdateBackground, &object.m_crButtonUpdateBorder,
+                       &object.m_crButtonDeleteBackground, &object.m_crButtonDeleteBorder,
+                       &object.m_crEditorBackground, &object.m_crEditorText, &object.m_crEditorBorder})
+        *c = colour += 0x030507;
+    int32_t number = 20;
+    for (int32_t* n : {&object.m_nButtonBorderWidth, &object.m_nButtonBorderRadius, &object.m_nButtonPaddingH,
+                       &object.m_nButtonPaddingV, &object.m_nEditorBorderWidth, &object.m_nEditorBorderRadius,
+                       &object.m_nEditorPaddingH, &object.m_nEditorPaddingV, &object.m_nCellPadding,
+                       &object.m_nRowsPerPage, &object.m_nTextareaHeight})
+        *n = number++;
+    object.m_bBorderedTable = 0;
+    object.m_strLabelAddRecord = L"Neu";
+    object.m_strLabelOk = L" Los ";
+    object.m_nSpare1 = 7;
+    object.m_nSpare2 = -7;
+    object.SetID(42);
+}
+
+std::mutex g_openedLock;
+Texts g_opened;
+
+void RecordOpened(const std::wstring& path)
+{
+    std::lock_guard<std::mutex> lock(g_openedLock);
+    g_opened.push_back(path);
+}
+
+size_t OpenedCount()
+{
+    std::lock_guard<std::mutex> lock(g_openedLock);
+    return g_opened.size();
+}
+
+class PropertiesSheet : public SheetTest
+{
+};
+
+} // namespace
+
+TEST_F(PropertiesSheet, IsTheTabulonSheetWithThreePagesAndOkCancelHelpButNoApply)
+{
+    OpenSheet();
+    EXPECT_EQ(Text(m_sheet), L"Tabulon");
+    EXPECT_EQ(GetWindow(m_sheet, GW_OWNER), m_owner);
+    EXPECT_FALSE(IsWindowEnabled(m_owner));
+    HWND tabs = reinterpret_cast<HWND>(SendMessageW(m_sheet, PSM_GETTABCONTROL, 0, 0));
+    ASSERT_EQ(TabCtrl_GetItemCount(tabs), 3);
+    const wchar_t* names[] = {L"General", L"Style", L"Language"};
+    for (int i = 0; i < 3; ++i)
+    {
+        wchar_t text[64] = {};
+        TCITEMW item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 64;
+        SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(std::wstring(text), names[i]);
+    }
+    EXPECT_EQ(CurrentPageIndex(m_sheet), 0);
+    for (int id : {IDOK, IDCANCEL, IDHELP})
+    {
+        EXPECT_TRUE(IsShown(m_sheet, id)) << "button " << id;
+        EXPECT_TRUE(IsWindowEnabled(Item(m_sheet, id))) << "button " << id;
+    }
+    EXPECT_FALSE(IsShown(m_sheet, kApplyButton));
+
+    const wchar_t* shots[] = {L"sheet-general-empty", L"sheet-style", L"sheet-language"};
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(SelectPage(m_sheet, i));
+        EXPECT_TRUE(IsWindowEnabled(Item(m_sheet, IDHELP))) << "help on page " << i;
+        Sleep(150);
+        SaveScreenshot(m_sheet, shots[i]);
+    }
+    CloseWith(PSBTN_CANCEL);
+    EXPECT_TRUE(IsWindowEnabled(m_owner) || !IsWindow(m_owner));
+}
+
+TEST_F(PropertiesSheet, OkWithoutVisitingTheOtherPagesGivesBackWhatWentIn)
+{
+    SetEverySetting(m_object);
+    const std::vector<uint8_t> before = RecordOf(m_object);
+    OpenSheet();
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(RecordOf(m_object), before);
+    EXPECT_EQ(m_object.m_nSpare1, 7);
+    EXPECT_EQ(m_object.m_nSpare2, -7);
+    EXPECT_EQ(m_object.m_nID, 42);
+}
+
+TEST_F(PropertiesSheet, OkAfterVisitingEveryPageStillGivesBackWhatWentIn)
+{
+    SetEverySetting(m_object);
+    const std::vector<uint8_t> before = RecordOf(m_object);
+    OpenSheet();
+    for (int i : {1, 2, 0, 2})
+        ASSERT_TRUE(SelectPage(m_sheet, i));
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(RecordOf(m_object), before);
+}
+
+TEST_F(PropertiesSheet, CancelAfterAddingAFieldAndChangingTextsLeavesTheObjectAsItWas)
+{
+    SetEverySetting(m_object);
+    const std::vector<uint8_t> before = RecordOf(m_object);
+    OpenSheet();
+    ClickLater(m_page, IDC_ADD_FIELD);
+    HWND editor = m_ui->WaitForWindow(L"Edit Field");
+    ASSERT_NE(editor, nullptr);
+    Type(editor, IDC_FIELD_NAME, L"added");
+    Click(editor, IDOK);
+    ASSERT_TRUE(WaitUntilClosed(editor));
+    ASSERT_EQ(ListViewRows(Item(m_page, IDC_FIELDS)).size(), 3u);
+    Type(m_page, IDC_SERVER, L"elsewhere");
+    ASSERT_TRUE(SelectPage(m_sheet, 2));
+    Type(CurrentPage(m_sheet), IDC_LABEL_ADD_RECORD, L"Changed");
+    ASSERT_TRUE(SelectPage(m_sheet, 0));
+    CloseWith(PSBTN_CANCEL);
+    EXPECT_EQ(RecordOf(m_object), before);
+}
+
+TEST_F(PropertiesSheet, GeneralEditsTravelBothWays)
+{
+    SetEverySetting(m_object);
+    OpenSheet();
+    struct Edit
+    {
+        int id;
+        std::wstring CPagevaneExtension::*member;
+    };
+    const Edit edits[] = {{IDC_SERVER, &CPagevaneExtension::m_strServer},   {IDC_DATABASE, &CPagevaneExtension::m_strDatabase},
+                          {IDC_TABLE, &CPagevaneExtension::m_strTable},     {IDC_USERNAME, &CPagevaneExtension::m_strUsername},
+                          {IDC_PASSWORD, &CPagevaneExtension::m_strPassword}, {IDC_PRIMARY_KEY, &CPagevaneExtension::m_strPrimaryKey},
+                          {IDC_FILTER, &CPagevaneExtension::m_strFilter}};
+    for (const Edit& e : edits)
+    {
+        EXPECT_EQ(ItemText(m_page, e.id), m_object.*e.member) << "edit " << e.id;
+        Type(m_page, e.id, L"new " + std::to_wstring(e.id) + L" ");
+    }
+    EXPECT_TRUE(GetWindowLongW(Item(m_page, IDC_PASSWORD), GWL_STYLE) & ES_PASSWORD);
+    CloseWith(PSBTN_OK);
+    for (const Edit& e : edits)
+        EXPECT_EQ(m_object.*e.member, L"new " + std::to_wstring(e.id) + L" ");
+}
+
+TEST_F(PropertiesSheet, LanguagePageShowsEachTextInItsEditAndStoresBlanksAndEmptyTexts)
+{
+    struct Label
+    {
+        int id;
+        std::wstring CPagevaneExtension::*member;
+    };
+    const Label labels[] = {
+        {IDC_LABEL_ADD_RECORD, &CPagevaneExtension::m_strLabelAddRecord},
+        {IDC_LABEL_RESET_SEARCH, &CPagevaneExtension::m_strLabelResetSearch},
+        {IDC_LABEL_SEARCH, &CPagevaneExtension::m_strLabelSearch},
+        {IDC_LABEL_CANCEL, &CPagevaneExtension::m_strLabelCancel},
+        {IDC_LABEL_SAVE, &CPagevaneExtension::m_strLabelSave},
+        {IDC_LABEL_SAVED, &CPagevaneExtension::m_strLabelSaved},
+        {IDC_LABEL_DELETE, &CPagevaneExtension::m_strLabelDelete},
+        {IDC_LABEL_EDIT, &CPagevaneExtension::m_strLabelEdit},
+        {IDC_LABEL_PREVIOUS, &CPagevaneExtension::m_strLabelPrevious},
+        {IDC_LABEL_NEXT, &CPagevaneExtension::m_strLabelNext},
+        {IDC_LABEL_NO_RESULTS, &CPagevaneExtension::m_strLabelNoResults},
+        {IDC_LABEL_DELETED, &CPagevaneExtension::m_strLabelDeleted},
+        {IDC_LABEL_VALIDATION_ERROR, &CPagevaneExtension::m_strLabelValidationError},
+        {IDC_LABEL_OK, &CPagevaneExtension::m_strLabelOk},
+        {IDC_LABEL_CONFIRM_DELETE, &CPagevaneExtension::m_strLabelConfirmDelete},
+    };
+    OpenSheet();
+    ASSERT_TRUE(SelectPage(m_sheet, 2));
+    HWND page = CurrentPage(m_sheet);
+    for (const Label& l : labels)
+        EXPECT_EQ(ItemText(page, l.id), m_object.*l.member) << "edit " << l.id;
+    EXPECT_EQ(ItemText(page, IDC_LABEL_VALIDATION_ERROR), L"Please complete required fields => ")
+        << "the trailing blank is part of the text";
+
+    Type(page, IDC_LABEL_NO_RESULTS, L"");
+    Type(page, IDC_LABEL_NEXT, L"  Weiter  ");
+    ASSERT_TRUE(SelectPage(m_sheet, 0));
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(m_object.m_strLabelNoResults, L"");
+    EXPECT_EQ(m_object.m_strLabelNext, L"  Weiter  ");
+    EXPECT_EQ(m_object.m_strLabelValidationError, L"Please complete required fields => ");
+    EXPECT_EQ(m_object.m_strLabelDeleted, L"Deleted");
+}
+
+TEST_F(PropertiesSheet, HelpOnEveryPageOpensTheDocumentBesideTheDllAndTheSheetStaysOpen)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_openedLock);
+        g_opened.clear();
+    }
+    const DocumentOpener previous = SetDocumentOpener(RecordOpened);
+    OpenSheet();
+    Type(m_page, IDC_SERVER, L"kept");
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(SelectPage(m_sheet, i));
+        PressLater(m_sheet, PSBTN_HELP);
+        for (int wait = 0; wait < 200 && OpenedCount() < static_cast<size_t>(i + 1); ++wait)
+            Sleep(20);
+        EXPECT_EQ(OpenedCount(), static_cast<size_t>(i + 1)) << "help on page " << i;
+        EXPECT_TRUE(IsWindowVisible(m_sheet));
+        EXPECT_EQ(CurrentPageIndex(m_sheet), i);
+    }
+    CloseWith(PSBTN_OK);
+    SetDocumentOpener(previous);
+    EXPECT_EQ(m_object.m_strServer, L"kept");
+    const std::wstring expected = BinFolder() + L"Tabulon.pdf";
+    for (const std::wstring& path : g_opened)
+        EXPECT_EQ(pv::ToLower(path), pv::ToLower(expected));
+}
+
+TEST(HelpDocument, EveryOccurrenceOfTheModuleEndingsBecomesPdfInOrder)
+{
+    struct Case
+    {
+        const wchar_t* module;
+        const wchar_t* help;
+    };
+    const Case cases[] = {
+        {L"C:\\Sites\\Tabulon.upvx", L"C:\\Sites\\Tabulon.pdf"},
+        {L"C:\\Sites\\Tabulon.pvx64", L"C:\\Sites\\Tabulon.pdf"},
+        {L"C:\\Sites\\Tabulon.pvx", L"C:\\Sites\\Tabulon.pdf"},
+        {L"C:\\my.pvx\\Tabulon.upvx", L"C:\\my.pdf\\Tabulon.pdf"},
+        {L"C:\\a.pvx64\\b.pvx\\Tabulon.pvx64", L"C:\\a.pdf\\b.pdf\\Tabulon.pdf"},
+        {L"C:\\Sites\\Tabulon.dll", L"C:\\Sites\\Tabulon.dll"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HelpDocumentPath(c.module), c.help);
+}

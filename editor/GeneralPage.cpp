@@ -128,7 +128,7 @@ void CGeneralPage::SizeColumns()
         m_lvFields.SetColumnWidth(column, LVSCW_AUTOSIZE);
         const int forTexts = m_lvFields.GetColumnWidth(column);
         m_lvFields.SetColumnWidth(column, LVSCW_AUTOSIZE_USEHEADER);
-        const int forHeading = m_lvFields.GetColumnWidth(column);
+        const int forHeading = std::max(m_lvFields.GetColumnWidth(column), m_lvFields.GetHeadingFitWidth(column));
         m_lvFields.SetColumnWidth(column, std::max({forTexts, forHeading, kMinimumColumnWidth}));
     }
     m_lvFields.SetRedraw(true);

@@ -1,6 +1,8 @@
 // The list view calls that fill an LVITEM or LVCOLUMN, and the text read that grows its buffer.
 #include "ListView.h"
 
+#include <cwchar>
+#include <iterator>
 #include <vector>
 
 namespace pv {
@@ -19,6 +21,30 @@ int CListView::GetColumnCount() const
 {
     HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER));
     return header != nullptr ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+int CListView::GetHeadingFitWidth(int column) const
+{
+    HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER));
+    if (header == nullptr)
+        return 0;
+    wchar_t text[260] = {};
+    HDITEMW item = {};
+    item.mask = HDI_TEXT;
+    item.pszText = text;
+    item.cchTextMax = static_cast<int>(std::size(text));
+    if (!SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item)))
+        return 0;
+    HDC dc = GetDC(header);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(header, WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+    SelectObject(dc, old);
+    ReleaseDC(header, dc);
+    // The header keeps three edge widths free on each side of a heading (and shortens the text with "..."
+    // when it does not fit between them); the auto-size of the list leaves less than that.
+    const int margin = 3 * GetSystemMetrics(SM_CXEDGE);
+    return size.cx + 2 * margin + 2;
 }
 
 int CListView::InsertItem(int index, const std::wstring& text) const

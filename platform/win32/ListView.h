@@ -19,6 +19,9 @@ public:
     int GetColumnWidth(int column) const { return static_cast<int>(Send(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column))); }
     // A width in pixels, or LVSCW_AUTOSIZE (fits the texts) / LVSCW_AUTOSIZE_USEHEADER (fits the heading).
     BOOL SetColumnWidth(int column, int width) const { return static_cast<BOOL>(Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), width)); }
+    // The width at which the column's heading shows whole: its text in the header's font plus the
+    // header's margins on both sides.
+    int GetHeadingFitWidth(int column) const;
     DWORD GetExtendedStyle() const { return static_cast<DWORD>(Send(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
     void SetExtendedStyle(DWORD style) const { Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(style)); }
 

@@ -220,6 +220,7 @@ class Visitor {
     }
     this.checkAlerts(page.body, what, r);
     page.servedBy = r.servedBy;
+    page.inOutage = duringOutage(r);
     return page;
   }
 
@@ -335,7 +336,8 @@ class Visitor {
     const last = mine[mine.length - 1];
     const edited = journal.some((s) => s.visitor === this.number && !s.isNew && s.id === last.id);
     const page = await this.listing(`${base.pathname}?q=${encodeURIComponent(`email:${last.token}@`)}`, 'search own');
-    if (page && page.kind === 'page' && !edited) {
+    // While MariaDB stops, a listing may report a database error in place of its rows.
+    if (page && page.kind === 'page' && !edited && !page.inOutage) {
       const rows = page.body.match(/<tr><td>(\d+)<\/td>/g) || [];
       if (rows.length !== 1 || rows[0] !== `<tr><td>${last.id}</td>`) {
         problem(`search own: the search for ${last.token} found ${rows.join(' ') || 'nothing'}`);

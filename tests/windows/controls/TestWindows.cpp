@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 
 #include "controls/PickerMessages.h"
 #include "platform/win32/Reflect.h"
@@ -211,6 +213,107 @@ std::wstring SaveBitmap(const Pixels& pixels, const std::wstring& name)
     fwrite(rows.data(), 1, rows.size(), stream);
     fclose(stream);
     return path;
+}
+
+namespace {
+
+uint32_t Big32(const std::vector<uint8_t>& b, size_t at)
+{
+    return (uint32_t)b[at] << 24 | (uint32_t)b[at + 1] << 16 | (uint32_t)b[at + 2] << 8 | b[at + 3];
+}
+uint16_t Big16(const std::vector<uint8_t>& b, size_t at)
+{
+    return (uint16_t)(b[at] << 8 | b[at + 1]);
+}
+void PutBig16(std::vector<uint8_t>& b, size_t at, uint16_t value)
+{
+    b[at] = (uint8_t)(value >> 8);
+    b[at + 1] = (uint8_t)value;
+}
+void PutBig32(std::vector<uint8_t>& b, size_t at, uint32_t value)
+{
+    PutBig16(b, at, (uint16_t)(value >> 16));
+    PutBig16(b, at + 2, (uint16_t)value);
+}
+
+// The table directory entry of a TrueType file, 0 when it has no such table.
+size_t TableEntry(const std::vector<uint8_t>& font, const char* tag)
+{
+    const int tables = Big16(font, 4);
+    for (int i = 0; i < tables; ++i)
+        if (memcmp(&font[12 + 16 * i], tag, 4) == 0)
+            return 12 + 16 * i;
+    return 0;
+}
+
+} // namespace
+
+HANDLE AddPrivateFont(const std::wstring& source, const std::wstring& name, bool symbol)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    LOGFONTW wanted = {};
+    wcsncpy(wanted.lfFaceName, source.c_str(), LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectW(&wanted);
+    HGDIOBJ old = SelectObject(dc, font);
+    const DWORD size = GetFontData(dc, 0, 0, nullptr, 0);
+    std::vector<uint8_t> bytes(size == GDI_ERROR ? 0 : size);
+    if (!bytes.empty())
+        GetFontData(dc, 0, 0, bytes.data(), (DWORD)bytes.size());
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    if (bytes.size() < 12)
+        return nullptr;
+    const size_t os2Entry = TableEntry(bytes, "OS/2"), cmapEntry = TableEntry(bytes, "cmap");
+    const size_t nameEntry = TableEntry(bytes, "name");
+    if (os2Entry == 0 || cmapEntry == 0 || nameEntry == 0)
+        return nullptr;
+    if (symbol)
+    {
+        // ulCodePageRange1 and 2: bit 31 only, the symbol character set; the Windows character maps
+        // become symbol maps (encoding 0).
+        const size_t os2 = Big32(bytes, os2Entry + 8);
+        PutBig32(bytes, os2 + 78, 0x80000000u);
+        PutBig32(bytes, os2 + 82, 0);
+        const size_t cmap = Big32(bytes, cmapEntry + 8);
+        for (int i = 0, n = Big16(bytes, cmap + 2); i < n; ++i)
+            if (Big16(bytes, cmap + 4 + 8 * i) == 3)
+                PutBig16(bytes, cmap + 4 + 8 * i + 2, 0);
+    }
+    // A new name table at the end of the file: family, subfamily, full and PostScript names, Windows
+    // platform, US English.
+    const std::wstring names[4] = {name, L"Regular", name, name};
+    const uint16_t ids[4] = {1, 2, 4, 6};
+    std::vector<uint8_t> table(6 + 12 * 4);
+    PutBig16(table, 0, 0);
+    PutBig16(table, 2, 4);
+    PutBig16(table, 4, (uint16_t)table.size());
+    uint16_t offset = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const size_t record = 6 + 12 * i;
+        PutBig16(table, record, 3);
+        PutBig16(table, record + 2, 1);
+        PutBig16(table, record + 4, 0x409);
+        PutBig16(table, record + 6, ids[i]);
+        PutBig16(table, record + 8, (uint16_t)(names[i].size() * 2));
+        PutBig16(table, record + 10, offset);
+        offset = (uint16_t)(offset + names[i].size() * 2);
+    }
+    for (const std::wstring& text : names)
+        for (wchar_t c : text)
+        {
+            table.push_back((uint8_t)(c >> 8));
+            table.push_back((uint8_t)c);
+        }
+    while (bytes.size() % 4 != 0)
+        bytes.push_back(0);
+    PutBig32(bytes, nameEntry + 8, (uint32_t)bytes.size());
+    PutBig32(bytes, nameEntry + 12, (uint32_t)table.size());
+    bytes.insert(bytes.end(), table.begin(), table.end());
+    DWORD count = 0;
+    HANDLE added = AddFontMemResourceEx(bytes.data(), (DWORD)bytes.size(), nullptr, &count);
+    return count > 0 ? added : nullptr;
 }
 
 } // namespace test

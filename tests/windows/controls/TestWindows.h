@@ -73,6 +73,11 @@ Pixels DrawOffscreen(int width, int height, COLORREF background, Draw draw);
 // Saves as a 24-bit BMP under the test output folder; returns the path.
 std::wstring SaveBitmap(const Pixels& pixels, const std::wstring& name);
 
+// A font of this process only, made from the file of the installed TrueType face `source`: renamed to
+// `name`, and, when `symbol`, turned into a symbol font (symbol code page, symbol character map). Null
+// when the source face has no TrueType file. Remove it with RemoveFontMemResourceEx.
+HANDLE AddPrivateFont(const std::wstring& source, const std::wstring& name, bool symbol);
+
 // Internals of DrawOffscreen.
 HDC BeginOffscreen(int width, int height, COLORREF background, HBITMAP& bitmap, HGDIOBJ& old, void*& bits);
 Pixels EndOffscreen(HDC dc, int width, int height, HBITMAP bitmap, HGDIOBJ old, const void* bits);

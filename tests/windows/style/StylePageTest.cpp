@@ -1,0 +1,357 @@
+// The Style page in the property sheet: what it shows for the stored settings, what it stores on OK, the
+// refusal of a non-integer, the spin buttons, and colours picked through the popup.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "EditorTestSupport.h"
+#include "Screenshot.h"
+#include "SheetFixture.h"
+#include "TestWindows.h"
+#include "controls/ColorPicker.h"
+#include "controls/ColorPopup.h"
+#include "resources/resource.h"
+
+namespace {
+
+using namespace editortest;
+
+const int kStylePage = 1;
+const int kLanguagePage = 2;
+
+// The colour settings with their buttons.
+struct ColorControl
+{
+    int id;
+    PvColor CPagevaneExtension::*member;
+};
+const ColorControl kColors[18] = {
+    {IDC_COLOR_BORDER, &CPagevaneExtension::m_crBorder},
+    {IDC_COLOR_HEADER, &CPagevaneExtension::m_crHeader},
+    {IDC_COLOR_HEADER_TEXT, &CPagevaneExtension::m_crHeaderText},
+    {IDC_COLOR_TEXT, &CPagevaneExtension::m_crText},
+    {IDC_COLOR_ROW, &CPagevaneExtension::m_crRow},
+    {IDC_COLOR_ROW_ALTERNATE, &CPagevaneExtension::m_crRowAlternate},
+    {IDC_COLOR_BUTTON_BACKGROUND, &CPagevaneExtension::m_crButtonBackground},
+    {IDC_COLOR_REQUIRED, &CPagevaneExtension::m_crRequired},
+    {IDC_COLOR_BUTTON_BORDER, &CPagevaneExtension::m_crButtonBorder},
+    {IDC_COLOR_BUTTON_TEXT, &CPagevaneExtension::m_crButtonText},
+    {IDC_COLOR_EDITOR_BACKGROUND, &CPagevaneExtension::m_crEditorBackground},
+    {IDC_COLOR_EDITOR_BORDER, &CPagevaneExtension::m_crEditorBorder},
+    {IDC_COLOR_EDITOR_TEXT, &CPagevaneExtension::m_crEditorText},
+    {IDC_COLOR_BUTTON_UPDATE_BACKGROUND, &CPagevaneExtension::m_crButtonUpdateBackground},
+    {IDC_COLOR_BUTTON_UPDATE_BORDER, &CPagevaneExtension::m_crButtonUpdateBorder},
+    {IDC_COLOR_BUTTON_DELETE_BACKGROUND, &CPagevaneExtension::m_crButtonDeleteBackground},
+    {IDC_COLOR_BUTTON_DELETE_BORDER, &CPagevaneExtension::m_crButtonDeleteBorder},
+    {IDC_COLOR_FOCUS, &CPagevaneExtension::m_crFocus},
+};
+
+// The integer settings with their edits, spin buttons and the spins' ranges.
+struct IntegerControl
+{
+    int edit;
+    int spin;
+    int upper;
+    int32_t CPagevaneExtension::*member;
+};
+const IntegerControl kIntegers[11] = {
+    {IDC_CELL_PADDING, IDC_SPIN_CELL_PADDING, 99, &CPagevaneExtension::m_nCellPadding},
+    {IDC_ROWS_PER_PAGE, IDC_SPIN_ROWS_PER_PAGE, 99, &CPagevaneExtension::m_nRowsPerPage},
+    {IDC_TEXTAREA_HEIGHT, IDC_SPIN_TEXTAREA_HEIGHT, 999, &CPagevaneExtension::m_nTextareaHeight},
+    {IDC_BUTTON_BORDER_WIDTH, IDC_SPIN_BUTTON_BORDER_WIDTH, 100, &CPagevaneExtension::m_nButtonBorderWidth},
+    {IDC_BUTTON_BORDER_RADIUS, IDC_SPIN_BUTTON_BORDER_RADIUS, 100, &CPagevaneExtension::m_nButtonBorderRadius},
+    {IDC_BUTTON_PADDING_H, IDC_SPIN_BUTTON_PADDING_H, 100, &CPagevaneExtension::m_nButtonPaddingH},
+    {IDC_BUTTON_PADDING_V, IDC_SPIN_BUTTON_PADDING_V, 100, &CPagevaneExtension::m_nButtonPaddingV},
+    {IDC_EDITOR_BORDER_WIDTH, IDC_SPIN_EDITOR_BORDER_WIDTH, 100, &CPagevaneExtension::m_nEditorBorderWidth},
+    {IDC_EDITOR_BORDER_RADIUS, IDC_SPIN_EDITOR_BORDER_RADIUS, 100, &CPagevaneExtension::m_nEditorBorderRadius},
+    {IDC_EDITOR_PADDING_H, IDC_SPIN_EDITOR_PADDING_H, 100, &CPagevaneExtension::m_nEditorPaddingH},
+    {IDC_EDITOR_PADDING_V, IDC_SPIN_EDITOR_PADDING_V, 100, &CPagevaneExtension::m_nEditorPaddingV},
+};
+
+bool HasFace(const wchar_t* face)
+{
+    HDC dc = GetDC(nullptr);
+    LOGFONTW wanted = {};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+    bool found = false;
+    EnumFontFamiliesExW(dc, &wanted, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM out) -> int {
+        *reinterpret_cast<bool*>(out) = true;
+        return 0;
+    }, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, dc);
+    return found;
+}
+
+std::wstring SelectedText(HWND combo)
+{
+    const int index = (int)SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    return index < 0 ? L"(none)" : ComboItems(combo)[(size_t)index];
+}
+
+HWND FindPopup()
+{
+    return FindWindowW(L"TabulonColorPopup", nullptr);
+}
+
+class StylePageTest : public SheetTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The page falls back to an Arial face; a machine without one (Wine's own fonts lack it) gets one
+        // for this process, made from a face it has.
+        if (!HasFace(L"Arial"))
+            s_arial = test::AddPrivateFont(L"Liberation Sans", L"Arial", false);
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_arial != nullptr)
+            RemoveFontMemResourceEx(s_arial);
+    }
+
+    void OpenStylePage()
+    {
+        OpenSheet();
+        ASSERT_TRUE(SelectPage(m_sheet, kStylePage));
+        m_style = CurrentPage(m_sheet);
+        ASSERT_NE(m_style, nullptr);
+        ASSERT_EQ(CurrentPageIndex(m_sheet), kStylePage);
+    }
+    COLORREF PickerColor(int id) const
+    {
+        CColorPicker* picker = CColorPicker::FromHandle(Item(m_style, id));
+        return picker != nullptr ? picker->GetColor() : CLR_INVALID;
+    }
+    // Clicks a colour button and waits for its popup.
+    HWND OpenPopup(int id)
+    {
+        Click(m_style, id);
+        HWND popup = nullptr;
+        for (int i = 0; i < 300 && popup == nullptr; ++i, Sleep(10))
+            popup = FindPopup();
+        return popup;
+    }
+
+    static HANDLE s_arial;
+    HWND m_style = nullptr;
+};
+HANDLE StylePageTest::s_arial = nullptr;
+
+TEST_F(StylePageTest, OpensWithTheStoredSettingsInEveryControl)
+{
+    OpenStylePage();
+    EXPECT_EQ(SelectedText(Item(m_style, IDC_FONT_NAME)), L"Arial");
+    const std::vector<std::wstring> sizes = ComboItems(Item(m_style, IDC_FONT_SIZE));
+    const std::vector<std::wstring> expectedSizes = {L"6",  L"7",  L"8",  L"9",   L"10",  L"11",  L"12",  L"13",  L"14",
+                                                     L"15", L"16", L"18", L"20",  L"22",  L"24",  L"26",  L"28",  L"32",
+                                                     L"36", L"40", L"48", L"56",  L"64",  L"72",  L"80",  L"88",  L"96",
+                                                     L"104", L"112", L"120", L"128", L"136", L"144", L"152", L"160"};
+    EXPECT_EQ(sizes, expectedSizes);
+    EXPECT_EQ(SelectedText(Item(m_style, IDC_FONT_SIZE)), L"8");
+
+    const wchar_t* numbers[11] = {L"10", L"10", L"200", L"1", L"4", L"12", L"6", L"1", L"4", L"12", L"6"};
+    for (int i = 0; i < 11; ++i)
+    {
+        const IntegerControl& c = kIntegers[i];
+        EXPECT_EQ(ItemText(m_style, c.edit), numbers[i]) << c.edit;
+        HWND spin = Item(m_style, c.spin);
+        EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0)), Item(m_style, c.edit)) << c.spin;
+        int lower = -1, upper = -1;
+        SendMessageW(spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
+        EXPECT_EQ(lower, 0) << c.spin;
+        EXPECT_EQ(upper, c.upper) << c.spin;
+    }
+    EXPECT_EQ(Checked(m_style, IDC_BORDERED_TABLE), BST_CHECKED);
+    for (const ColorControl& c : kColors)
+    {
+        EXPECT_EQ(PickerColor(c.id), m_object.*c.member) << c.id;
+        EXPECT_EQ(GetWindowLongW(Item(m_style, c.id), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW) << c.id;
+    }
+
+    // On the screen: the swatch of "Background:" in the Buttons group shows its green.
+    test::Pump(100);
+    RedrawWindow(m_sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(200);
+    RECT button;
+    GetWindowRect(Item(m_style, IDC_COLOR_BUTTON_BACKGROUND), &button);
+    const test::Pixels swatch = test::CaptureScreen(button);
+    EXPECT_EQ(swatch.At(8, swatch.height / 2), RGB(0x5C, 0xB8, 0x5C));
+    EXPECT_TRUE(SaveScreenshot(m_sheet, L"style-page-defaults"));
+
+    // OK without a change gives back what came in.
+    const std::vector<uint8_t> before = RecordOf(m_object);
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(RecordOf(m_object), before);
+}
+
+TEST_F(StylePageTest, FontNameSearch)
+{
+    struct Case
+    {
+        const wchar_t* stored;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {L"No Face Begins With This", L"Arial"},
+        {L"liberation s", L"Liberation Sans"}, // the first name that begins with it, without regard to case
+        {L"ARIAL", L"Arial"},
+    };
+    for (const Case& c : cases)
+    {
+        m_object.m_strFontName = c.stored;
+        OpenStylePage();
+        EXPECT_EQ(SelectedText(Item(m_style, IDC_FONT_NAME)), c.shown) << c.stored;
+        CloseWith(PSBTN_OK);
+        EXPECT_EQ(m_object.m_strFontName, c.stored) << "the stored name stays as it was";
+    }
+
+    // Picking a name stores it.
+    OpenStylePage();
+    const std::vector<std::wstring> names = ComboItems(Item(m_style, IDC_FONT_NAME));
+    ASSERT_GT(names.size(), 2u);
+    ChooseComboItem(m_style, IDC_FONT_NAME, 1);
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(m_object.m_strFontName, names[1]);
+}
+
+TEST_F(StylePageTest, FontSizeOutsideTheListStaysAndAPickedOneIsStored)
+{
+    m_object.m_nFontSize = 17;
+    OpenStylePage();
+    EXPECT_EQ(SendMessageW(Item(m_style, IDC_FONT_SIZE), CB_GETCURSEL, 0, 0), CB_ERR);
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(m_object.m_nFontSize, 17);
+
+    OpenStylePage();
+    ChooseComboItem(m_style, IDC_FONT_SIZE, 11); // "18"
+    ASSERT_EQ(SelectedText(Item(m_style, IDC_FONT_SIZE)), L"18");
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(m_object.m_nFontSize, 18);
+}
+
+TEST_F(StylePageTest, TypedIntegersAreStoredBeyondTheSpinRanges)
+{
+    OpenStylePage();
+    Type(m_style, IDC_ROWS_PER_PAGE, L"150");
+    Type(m_style, IDC_TEXTAREA_HEIGHT, L"-5");
+    Type(m_style, IDC_EDITOR_PADDING_V, L" 33 ");
+    SendMessageW(Item(m_style, IDC_BORDERED_TABLE), BM_CLICK, 0, 0);
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(m_object.m_nRowsPerPage, 150);
+    EXPECT_EQ(m_object.m_nTextareaHeight, -5);
+    EXPECT_EQ(m_object.m_nEditorPaddingV, 33);
+    EXPECT_EQ(m_object.m_bBorderedTable, 0);
+}
+
+TEST_F(StylePageTest, SpinButtonsStepWithinTheirRanges)
+{
+    OpenStylePage();
+    struct Case
+    {
+        int edit;
+        const wchar_t* start;
+        WPARAM key;
+        const wchar_t* after;
+    };
+    const Case cases[] = {
+        {IDC_CELL_PADDING, L"10", VK_UP, L"11"},      {IDC_CELL_PADDING, L"10", VK_DOWN, L"9"},
+        {IDC_ROWS_PER_PAGE, L"99", VK_UP, L"99"},     {IDC_ROWS_PER_PAGE, L"0", VK_DOWN, L"0"},
+        {IDC_TEXTAREA_HEIGHT, L"998", VK_UP, L"999"}, {IDC_TEXTAREA_HEIGHT, L"999", VK_UP, L"999"},
+        {IDC_EDITOR_PADDING_V, L"100", VK_UP, L"100"}, {IDC_BUTTON_BORDER_WIDTH, L"1", VK_UP, L"2"},
+    };
+    for (const Case& c : cases)
+    {
+        Type(m_style, c.edit, c.start);
+        SendMessageW(Item(m_style, c.edit), WM_KEYDOWN, c.key, 0);
+        SendMessageW(Item(m_style, c.edit), WM_KEYUP, c.key, 0);
+        EXPECT_EQ(ItemText(m_style, c.edit), c.after) << c.edit << " from " << testing::PrintToString(std::wstring(c.start));
+    }
+    CloseWith(PSBTN_CANCEL);
+}
+
+TEST_F(StylePageTest, NonIntegerKeepsThePageOpenOnLeavingAndOnOk)
+{
+    struct Case
+    {
+        int edit;
+        const wchar_t* text;
+    };
+    const Case cases[] = {{IDC_BUTTON_BORDER_RADIUS, L"abc"}, {IDC_ROWS_PER_PAGE, L""}, {IDC_EDITOR_PADDING_V, L"1x"}};
+    for (const Case& c : cases)
+    {
+        OpenStylePage();
+        Type(m_style, c.edit, c.text);
+
+        SelectPageLater(m_sheet, kLanguagePage);
+        HWND box = m_ui->WaitForMessageBox(L"Tabulon");
+        ASSERT_NE(box, nullptr) << c.edit;
+        EXPECT_NE(DismissMessageBox(box).find(L"integer"), std::wstring::npos);
+        EXPECT_EQ(CurrentPageIndex(m_sheet), kStylePage) << c.edit;
+        EXPECT_EQ(FocusOf(m_ui->ThreadId()), Item(m_style, c.edit)) << c.edit;
+
+        PressLater(m_sheet, PSBTN_OK);
+        box = m_ui->WaitForMessageBox(L"Tabulon");
+        ASSERT_NE(box, nullptr) << c.edit;
+        DismissMessageBox(box);
+        EXPECT_TRUE(IsWindow(m_sheet)) << "OK did not close the sheet";
+        EXPECT_EQ(CurrentPageIndex(m_sheet), kStylePage);
+
+        Type(m_style, c.edit, L"7");
+        CloseWith(PSBTN_OK);
+        const IntegerControl* control = nullptr;
+        for (const IntegerControl& i : kIntegers)
+            if (i.edit == c.edit)
+                control = &i;
+        EXPECT_EQ(m_object.*(control->member), 7);
+    }
+}
+
+TEST_F(StylePageTest, PickedColourIsDroppedByCancelAndStoredByOkOnAnotherPage)
+{
+    const PvColor stored = m_object.m_crBorder;
+    for (bool ok : {false, true})
+    {
+        OpenStylePage();
+        HWND popup = OpenPopup(IDC_COLOR_BORDER);
+        ASSERT_NE(popup, nullptr);
+        // The pointer on "Magenta", cell 54.
+        SendMessageW(popup, WM_MOUSEMOVE, 0, MAKELPARAM(2 + 12 * 18 + 9, 2 + 3 * 18 + 9));
+        if (ok)
+        {
+            test::Pump(50);
+            SaveScreenshot(m_sheet, L"style-page-popup-open");
+            RECT sheet, shown;
+            GetWindowRect(m_sheet, &sheet);
+            GetWindowRect(popup, &shown);
+            UnionRect(&sheet, &sheet, &shown);
+            test::SaveBitmap(test::CaptureScreen(sheet), L"style-page-with-popup.bmp");
+        }
+        SendMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+        EXPECT_FALSE(IsWindow(popup));
+        EXPECT_EQ(PickerColor(IDC_COLOR_BORDER), RGB(0xFF, 0x00, 0xFF));
+        if (ok)
+        {
+            ASSERT_TRUE(SelectPage(m_sheet, kLanguagePage));
+            CloseWith(PSBTN_OK);
+            EXPECT_EQ(m_object.m_crBorder, RGB(0xFF, 0x00, 0xFF));
+            // The published stylesheet carries it.
+            std::wstring css = m_object.GetCSS();
+            for (wchar_t& ch : css)
+                ch = (wchar_t)towlower(ch);
+            EXPECT_NE(css.find(L"#ff00ff"), std::wstring::npos);
+        }
+        else
+        {
+            CloseWith(PSBTN_CANCEL);
+            EXPECT_EQ(m_object.m_crBorder, stored);
+        }
+    }
+}
+
+} // namespace

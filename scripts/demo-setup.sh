@@ -37,7 +37,23 @@ demo_start_db() {
     fi
     DEMO_DB_STARTED=1
   fi
-  "$DEMO_ROOT/scripts/mariadb" start "$DEMO_DB_DIR"
+  # The port lies in the range the system also hands out to outgoing connections, and a connection that used it
+  # keeps it for a minute after it closes (TIME_WAIT); a start that lost the port waits and tries again.
+  local attempt seen log=$DEMO_DB_DIR/mysqld.log
+  for attempt in $(seq 1 20); do
+    seen=$(wc -l <"$log" 2>/dev/null || echo 0)
+    if "$DEMO_ROOT/scripts/mariadb" start "$DEMO_DB_DIR" 2>/dev/null; then
+      return 0
+    fi
+    if ! tail -n +"$((seen + 1))" "$log" 2>/dev/null | grep -q 'Address already in use'; then
+      echo "demo: MariaDB did not start, see $log" >&2
+      return 1
+    fi
+    [ "$attempt" -eq 1 ] && echo "demo: port $MARIADB_PORT is held by another connection; waiting for it" >&2
+    sleep 3
+  done
+  echo "demo: port $MARIADB_PORT stayed busy for a minute; set MARIADB_PORT to another port" >&2
+  return 1
 }
 
 # The database user's password: made once, kept beside the data and readable by its owner only.

@@ -43,6 +43,17 @@ export TABULON_BROWSER_MARIADB="$root/scripts/mariadb"
 export TABULON_BROWSER_DB_DIR="$DEMO_DB_DIR"
 export TABULON_BROWSER_DATABASE="$DEMO_DATABASE"
 
-# One file at a time: they share the table. The runner's summary ends the output.
+# One file at a time: they share the table. The runner lists known faults (todo) after its summary, so the
+# summary is repeated as the closing line.
 echo "60-browser: screenshots go to $output"
-node --test --test-concurrency=1 --test-reporter=spec tests/browser/*.test.mjs
+set +e
+node --test --test-concurrency=1 --test-reporter=spec tests/browser/*.test.mjs 2>&1 | tee "$work/node-test.log"
+status=${PIPESTATUS[0]}
+set -e
+count() { sed -n "s/^ℹ $1 \([0-9]*\)\$/\1/p" "$work/node-test.log" | tail -n 1; }
+passed=$(count pass)
+failed=$(count fail)
+todo=$(count todo)
+[ "${todo:-0}" -eq 0 ] || echo "60-browser: ${todo} known fault(s) marked todo, listed above"
+echo "${passed:-0} passed, ${failed:-1} failed"
+exit "$status"

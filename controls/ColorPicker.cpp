@@ -19,7 +19,7 @@ const wchar_t kPickerProperty[] = L"TabulonColorPicker";
 
 } // namespace
 
-CColorPicker::CColorPicker() : m_crColor(GetSysColor(COLOR_BTNFACE)) {}
+CColorPicker::CColorPicker(const wchar_t* themeModule) : m_theme(themeModule), m_crColor(GetSysColor(COLOR_BTNFACE)) {}
 
 CColorPicker::~CColorPicker()
 {

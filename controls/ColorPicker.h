@@ -15,7 +15,8 @@
 class CColorPicker : public pv::CSubclassWindow
 {
 public:
-    CColorPicker();
+    // The theme helper binds to the visual-styles library; tests name a stand-in of it.
+    explicit CColorPicker(const wchar_t* themeModule = L"UxTheme.dll");
     ~CColorPicker() override;
 
     // The picker attached to that window, or null.

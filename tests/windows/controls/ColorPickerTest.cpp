@@ -277,6 +277,109 @@ TEST(ColorPickerDrawing, FrameSwatchAndArrow)
     EXPECT_NE(arrowPixels(DrawPicker(picker, ODS_SELECTED)), arrowPixels(plain));
 }
 
+// The arrow through a stand-in of the visual-styles library, which counts calls and draws nothing itself.
+TEST(ColorPickerDrawing, ArrowThemedOrClassic)
+{
+    HMODULE library = LoadLibraryW(L"ThemeCounter.dll");
+    ASSERT_NE(library, nullptr);
+    auto reset = reinterpret_cast<void (*)(BOOL, BOOL)>(reinterpret_cast<void*>(GetProcAddress(library, "ThemeCounterReset")));
+    auto noTheme = reinterpret_cast<void (*)(BOOL)>(reinterpret_cast<void*>(GetProcAddress(library, "ThemeCounterNoTheme")));
+    auto counts = reinterpret_cast<void (*)(int*, int*, int*, void**, HWND*, const wchar_t**)>(
+        reinterpret_cast<void*>(GetProcAddress(library, "ThemeCounterCounts")));
+    auto lastDraw = reinterpret_cast<void (*)(int*, int*, RECT*)>(reinterpret_cast<void*>(GetProcAddress(library, "ThemeCounterLastDraw")));
+    ASSERT_TRUE(reset && noTheme && counts && lastDraw);
+    struct Counts
+    {
+        int opens = 0, closes = 0, draws = 0;
+        void* closed = nullptr;
+        HWND window = nullptr;
+        const wchar_t* classList = nullptr;
+    };
+    auto get = [&] {
+        Counts c;
+        counts(&c.opens, &c.closes, &c.draws, &c.closed, &c.window, &c.classList);
+        return c;
+    };
+    auto arrowArea = [](const test::Pixels& pixels, const RECT& arrow) {
+        std::vector<COLORREF> values;
+        for (int y = arrow.top; y < arrow.bottom; ++y)
+            for (int x = arrow.left; x < arrow.right; ++x)
+                values.push_back(pixels.At(x, y));
+        return values;
+    };
+
+    test::CRecordingParent parent(80, 80, 300, 200);
+    const COLORREF color = RGB(0x20, 0x80, 0xE0);
+
+    // Classic: the scroll-bar arrow, pushed when selected and inactive when disabled; no theme opened.
+    reset(FALSE, FALSE);
+    {
+        CColorPicker picker(L"ThemeCounter.dll");
+        ASSERT_TRUE(picker.Attach(MakeButton(parent.Hwnd(), 10, 10, 120, 20)));
+        picker.SetColor(color);
+        const RECT arrow = picker.GetArrowRect();
+        const auto normal = arrowArea(DrawPicker(picker, 0), arrow);
+        EXPECT_NE(arrowArea(DrawPicker(picker, ODS_DISABLED), arrow), normal);
+        EXPECT_NE(arrowArea(DrawPicker(picker, ODS_SELECTED), arrow), normal);
+        EXPECT_NE(normal[normal.size() / 2], kSentinel);
+        EXPECT_EQ(get().opens, 0);
+        EXPECT_EQ(get().draws, 0);
+        DestroyWindow(picker.GetHwnd());
+    }
+
+    // Themed: the combo box's drop-down button, part 1, state 1 or 3 (pressed), in the arrow rectangle,
+    // with the theme opened once for the root window and "COMBOBOX" and kept between paints.
+    reset(TRUE, FALSE);
+    {
+        CColorPicker picker(L"ThemeCounter.dll");
+        HWND button = MakeButton(parent.Hwnd(), 10, 40, 120, 20);
+        ASSERT_TRUE(picker.Attach(button));
+        picker.SetColor(color);
+        const RECT arrow = picker.GetArrowRect();
+        const test::Pixels normal = DrawPicker(picker, 0);
+        int part = 0, state = 0;
+        RECT drawn = {};
+        lastDraw(&part, &state, &drawn);
+        EXPECT_EQ(part, 1);
+        EXPECT_EQ(state, 1);
+        EXPECT_TRUE(EqualRect(&drawn, &arrow));
+        EXPECT_EQ(get().window, parent.Hwnd());
+        EXPECT_STREQ(get().classList, L"COMBOBOX");
+        // The stand-in draws nothing: the arrow's place is left as it was, swatch and frame are drawn.
+        EXPECT_EQ(arrowArea(normal, arrow)[0], kSentinel);
+        EXPECT_EQ(normal.At(3, 3), color);
+        DrawPicker(picker, ODS_SELECTED);
+        lastDraw(&part, &state, &drawn);
+        EXPECT_EQ(state, 3);
+        DrawPicker(picker, ODS_DISABLED);
+        lastDraw(&part, &state, &drawn);
+        EXPECT_EQ(state, 1) << "the themed button has no disabled look";
+        EXPECT_EQ(get().opens, 1);
+        EXPECT_GE(get().draws, 3) << "the three above, and the window's own paints";
+        EXPECT_EQ(get().closes, 0);
+        DestroyWindow(button);
+    }
+    EXPECT_EQ(get().closes, 1) << "the picker's helper closed the kept theme as it went";
+
+    // Themed, but no theme for "COMBOBOX": frame and swatch, no arrow.
+    reset(TRUE, FALSE);
+    noTheme(TRUE);
+    {
+        CColorPicker picker(L"ThemeCounter.dll");
+        ASSERT_TRUE(picker.Attach(MakeButton(parent.Hwnd(), 10, 70, 120, 20)));
+        picker.SetColor(color);
+        const RECT arrow = picker.GetArrowRect();
+        const test::Pixels pixels = DrawPicker(picker, 0);
+        for (COLORREF value : arrowArea(pixels, arrow))
+            EXPECT_EQ(value, kSentinel);
+        EXPECT_EQ(pixels.At(3, 3), color);
+        EXPECT_EQ(pixels.At(0, 0), GetSysColor(COLOR_BTNSHADOW));
+        EXPECT_EQ(get().draws, 0);
+        DestroyWindow(picker.GetHwnd());
+    }
+    FreeLibrary(library);
+}
+
 TEST(ColorPickerDrawing, ScreenshotsOfEachState)
 {
     test::CRecordingParent parent(100, 100, 360, 220);

@@ -208,6 +208,23 @@ TEST_F(PopupTest, EscapeCancelsWithTheInitialColour)
     EXPECT_FALSE(IsWindow(m_popup));
 }
 
+TEST_F(PopupTest, TakesTheKeyboardWhenItOpens)
+{
+    // Keys typed on the keyboard, not sent to the window: they reach the popup because it is active.
+    Open();
+    INPUT keys[6] = {};
+    const WORD pressed[3] = {VK_RIGHT, VK_RIGHT, VK_RETURN};
+    for (int i = 0; i < 3; ++i)
+    {
+        keys[2 * i].type = keys[2 * i + 1].type = INPUT_KEYBOARD;
+        keys[2 * i].ki.wVk = keys[2 * i + 1].ki.wVk = pressed[i];
+        keys[2 * i + 1].ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    SendInput(6, keys, sizeof(INPUT));
+    EXPECT_TRUE(test::PumpUntil([&] { return !IsWindow(m_popup); }));
+    EXPECT_EQ(Ends(), std::vector<Received>({{PICKER_SELENDOK, RGB(0, 0, 0), 0}}));
+}
+
 TEST_F(PopupTest, DeactivationCancels)
 {
     Open();

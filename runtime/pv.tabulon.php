@@ -650,7 +650,7 @@ class Tabulon
     // script string of its URL form, since the page script appends it to the address as it is.
     private function script_key($value)
     {
-        if (preg_match('/^(0|-?[1-9][0-9]{0,14})$/', $value)) {
+        if (preg_match('/^(0|-?[1-9][0-9]{0,14})\z/', $value)) {
             return $value;
         }
         return "'" . urlencode($value) . "'";

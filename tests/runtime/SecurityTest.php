@@ -150,6 +150,22 @@ class SecurityTest extends RuntimeTestCase
         $this->assertSame(array(), self::rows('SELECT * FROM codes'));
     }
 
+    public function testKeyThatOnlyStartsAsANumberIsQuotedForTheDeleteCall()
+    {
+        // Written bare, "5" followed by a line break would be the number 5 to the script: the delete would hit key 5.
+        self::sql('DROP TABLE IF EXISTS codes');
+        self::sql('CREATE TABLE codes (code VARCHAR(40) PRIMARY KEY, label VARCHAR(40)) CHARACTER SET utf8mb4');
+        self::sql("INSERT INTO codes VALUES ('5', 'plain'), ('5\\n', 'line break')");
+        $path = $this->publish(self::settings(array('table' => 'codes', 'primary_key' => 'code', 'fields' => array(
+            self::field('code', 'Code', 'editbox', 'no', 'yes', '40', ''),
+            self::field('label', 'Label', 'editbox', 'no', 'yes', '40', ''),
+        ))), 'numberlike');
+        $content = $this->view($path);
+        $this->assertStringContainsString(Markup::row(array("5\n", 'line break'), '5%0A', array('confirm' => '&#039;5%0A&#039;')),
+            $content);
+        $this->assertStringContainsString(Markup::row(array('5', 'plain'), '5'), $content);
+    }
+
     public function crossSiteCases()
     {
         // request headers, whether the request is refused

@@ -39,12 +39,14 @@ public:
     PvColor m_crEditorText = 0;
     PvColor m_crEditorBorder = 0;
 
+private:
     // The page's controls, attached in the first exchange.
     CColorPicker m_pickers[18];
     pv::CSpinButton m_spins[11];
     pv::CComboBox m_cbFontSize;
     CFontComboBox m_cbFontName;
 
+public:
     int32_t m_nCellPadding = 0;
     int32_t m_nRowsPerPage = 0;
     int32_t m_nTextareaHeight = 0;

@@ -22,6 +22,11 @@ class PopupTest : public ::testing::Test
 protected:
     CColorPopup* Open(COLORREF initial = kInitial, POINT at = {200, 150})
     {
+        // The display's focus events arrive late: let the owner be the foreground window first, so that a
+        // stale deactivation cannot end the popup.
+        SetForegroundWindow(m_owner.Hwnd());
+        test::PumpUntil([&] { return GetForegroundWindow() == m_owner.Hwnd(); }, 500);
+        test::Pump(20);
         m_owner.received.clear();
         CColorPopup* popup = CColorPopup::Open(at, initial, m_owner.Hwnd(), L"More Colors...");
         EXPECT_NE(popup, nullptr);
@@ -302,6 +307,8 @@ struct DialogDriver
     COLORREF shownOnOpen = CLR_INVALID;
     DWORD style = 0;
     bool done = false;
+    // Sends the popup a deactivation while the dialog runs, before closing the dialog.
+    bool deactivate = false;
 
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR timer, DWORD)
     {
@@ -331,6 +338,8 @@ struct DialogDriver
             SetDlgItemInt(dialog, 707, GetGValue(self->set), FALSE);
             SetDlgItemInt(dialog, 708, GetBValue(self->set), FALSE);
         }
+        if (self->deactivate)
+            SendMessageW(self->popup, WM_ACTIVATEAPP, FALSE, 0);
         PostMessageW(dialog, WM_COMMAND, self->accept ? IDOK : IDCANCEL, 0);
     }
 };
@@ -362,6 +371,21 @@ TEST_F(PopupTest, MoreColorsRunsTheColourDialog)
         EXPECT_EQ(Ends(), std::vector<Received>({{c.end, c.color, 0}})) << c.accept;
         EXPECT_FALSE(IsWindow(m_popup));
     }
+}
+
+TEST_F(PopupTest, AnEndWhileTheDialogRunsLeavesTheWindowToTheDialogsEnd)
+{
+    Open();
+    Key(VK_UP);
+    DialogDriver driver{m_popup, true, RGB(40, 50, 60)};
+    driver.deactivate = true;
+    DialogDriver::current = &driver;
+    SetTimer(nullptr, 0, 50, DialogDriver::OnTimer);
+    Key(VK_RETURN);
+    DialogDriver::current = nullptr;
+    ASSERT_TRUE(driver.done);
+    EXPECT_EQ(Ends(), std::vector<Received>({{PICKER_SELENDCANCEL, kInitial, 0}, {PICKER_SELENDOK, RGB(40, 50, 60), 0}}));
+    EXPECT_FALSE(IsWindow(m_popup));
 }
 
 TEST_F(PopupTest, FitsToTheScreen)

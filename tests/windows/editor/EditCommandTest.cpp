@@ -123,6 +123,13 @@ protected:
         ASSERT_EQ(WaitForHost(import), 0u);
     }
 
+    void TearDown() override
+    {
+        for (const wchar_t* name : {L"page.pvd", L"settings.txt", L"edit.out", L"settings.out"})
+            DeleteFileW((m_folder + name).c_str());
+        RemoveDirectoryW(m_folder.c_str());  // left behind only when something else is in it
+    }
+
     // Runs `pagevane edit`, sets the server edit, and closes the sheet with the button; gives edit's output.
     std::string EditServer(const std::wstring& server, int psButton, const wchar_t* screenshot = nullptr)
     {

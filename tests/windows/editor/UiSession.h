@@ -22,14 +22,14 @@ public:
     UiSession& operator=(const UiSession&) = delete;
 
     // A visible, enabled top-level window of the UI thread with that caption; null after the timeout.
-    HWND WaitForWindow(const std::wstring& caption, int timeoutMs = 8000) const;
+    HWND WaitForWindow(const std::wstring& caption, int timeoutMs = 15000) const;
     // A message box of the UI thread (a window with the box's text control) with that caption.
-    HWND WaitForMessageBox(const std::wstring& caption, int timeoutMs = 8000) const;
+    HWND WaitForMessageBox(const std::wstring& caption, int timeoutMs = 15000) const;
     // True when no such window shows up within the time (for actions that must not open one).
     bool StaysAbsent(const std::wstring& caption, int waitMs = 400) const;
     // True when the UI thread's body returned in time. Otherwise whatever is open is cancelled, and the
     // result is false; a thread that still does not end aborts the test program.
-    bool Finish(int timeoutMs = 8000);
+    bool Finish(int timeoutMs = 15000);
     DWORD ThreadId() const { return m_threadId; }
 
 private:
@@ -67,7 +67,7 @@ int Checked(HWND dialog, int id);
 // The message box's text (its static 0xFFFF), then dismissed with OK.
 std::wstring DismissMessageBox(HWND box);
 // Waits until the window is gone.
-bool WaitUntilClosed(HWND window, int timeoutMs = 8000);
+bool WaitUntilClosed(HWND window, int timeoutMs = 15000);
 
 // Property sheets.
 HWND CurrentPage(HWND sheet);

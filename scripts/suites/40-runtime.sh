@@ -8,7 +8,7 @@ dbdir="$work/db"
 docroot="$work/docroot"
 sessions="$work/sessions"
 http_port=8461
-export MARIADB_PORT=33061
+export MARIADB_PORT=23061
 
 mkdir -p "$work" "$sessions"
 rm -rf "$docroot"

@@ -40,8 +40,8 @@ void WriteFile(const std::wstring& path, const std::string& bytes)
     out << bytes;
 }
 
-// Starts pagevane.exe with the arguments, its standard output going to `output` when given.
-PROCESS_INFORMATION StartHost(const std::wstring& arguments, const std::wstring& output = L"")
+// Starts pagevane.exe with the arguments, its standard output (and error) going to `output` when given.
+PROCESS_INFORMATION StartHost(const std::wstring& arguments, const std::wstring& output = L"", bool withErrors = false)
 {
     std::wstring command = L"\"" + BinFolder() + L"pagevane.exe\" " + arguments;
     STARTUPINFOW startup = {};
@@ -53,7 +53,7 @@ PROCESS_INFORMATION StartHost(const std::wstring& arguments, const std::wstring&
         out = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdOutput = out;
-        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        startup.hStdError = withErrors ? out : GetStdHandle(STD_ERROR_HANDLE);
         startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     }
     PROCESS_INFORMATION process = {};
@@ -176,4 +176,25 @@ TEST_F(EditCommand, DropsWhatCancelDiscards)
     const std::string output = EditServer(L"db.discarded", PSBTN_CANCEL);
     EXPECT_NE(output.find("not changed"), std::string::npos) << output;
     EXPECT_EQ(ReadFile(m_document), before);
+}
+
+TEST_F(EditCommand, RefusesWhatItCannotEditWithoutShowingASheet)
+{
+    struct Case
+    {
+        std::wstring arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {L"edit \"" + m_folder + L"missing.pvd\"", "missing.pvd"},
+        {L"edit \"" + m_document + L"\" --object 99", "no object with the id 99"},
+        {L"edit", "usage: pagevane edit DOC [--object ID]"},
+    };
+    for (const Case& c : cases)
+    {
+        PROCESS_INFORMATION edit = StartHost(c.arguments, m_folder + L"edit.out", true);
+        EXPECT_EQ(WaitForHost(edit), 1u) << pv::ToUtf8(c.arguments);
+        const std::string output = ReadFile(m_folder + L"edit.out");
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    }
 }

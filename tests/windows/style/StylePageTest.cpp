@@ -355,3 +355,53 @@ TEST_F(StylePageTest, PickedColourIsDroppedByCancelAndStoredByOkOnAnotherPage)
 }
 
 } // namespace
+
+namespace {
+
+// The same through the DLL itself, as the host uses it: its exports make the object, its sheet edits it,
+// and its stylesheet shows the change.
+TEST(StylePageThroughTheDll, PickedColourReachesThePublishedStylesheet)
+{
+    HMODULE dll = LoadLibraryW((BinFolder() + L"Tabulon.upvx").c_str());
+    ASSERT_NE(dll, nullptr);
+    auto create = reinterpret_cast<PFN_CreateExtensionObject>(reinterpret_cast<void*>(GetProcAddress(dll, "CreateExtensionObject")));
+    auto destroy = reinterpret_cast<PFN_DeleteExtensionObject>(reinterpret_cast<void*>(GetProcAddress(dll, "DeleteExtensionObject")));
+    ASSERT_TRUE(create && destroy);
+    CPagevaneExtension* object = create();
+    ASSERT_NE(object, nullptr);
+    auto lowerCss = [object] {
+        std::wstring css = object->GetCSS();
+        for (wchar_t& ch : css)
+            ch = (wchar_t)towlower(ch);
+        return css;
+    };
+    ASSERT_EQ(lowerCss().find(L"#ff00ff"), std::wstring::npos);
+
+    UiSession ui([object] {
+        OwnerWindow owner;
+        object->Properties(owner.Handle());
+    });
+    HWND sheet = ui.WaitForWindow(L"Tabulon");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(SelectPage(sheet, kStylePage));
+    HWND page = CurrentPage(sheet);
+    Click(page, IDC_COLOR_HEADER);
+    HWND popup = nullptr;
+    for (int i = 0; i < 300 && popup == nullptr; ++i, Sleep(10))
+        popup = FindPopup();
+    ASSERT_NE(popup, nullptr);
+    SendMessageW(popup, WM_MOUSEMOVE, 0, MAKELPARAM(2 + 12 * 18 + 9, 2 + 3 * 18 + 9));
+    SendMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+    Type(page, IDC_ROWS_PER_PAGE, L"150");
+    ChooseComboItem(page, IDC_FONT_SIZE, 11);
+    PressLater(sheet, PSBTN_OK);
+    ASSERT_TRUE(ui.Finish());
+
+    EXPECT_EQ(object->m_crHeader, RGB(0xFF, 0x00, 0xFF));
+    EXPECT_EQ(object->m_nRowsPerPage, 150);
+    EXPECT_EQ(object->m_nFontSize, 18);
+    EXPECT_NE(lowerCss().find(L"#ff00ff"), std::wstring::npos);
+    destroy(object);
+}
+
+} // namespace

@@ -576,8 +576,17 @@ void CColorPopup::EndSelection(bool ok)
     if (!ok)
         m_crSelected = m_crInitial;
     const bool nested = m_bDialogOpen;
-    if (!nested)
+    if (nested)
+    {
+        // The owner hears of an end during the dialog once; the dialog's own end follows it.
+        if (m_bNestedEnded)
+            return;
+        m_bNestedEnded = true;
+    }
+    else
+    {
         m_bEnded = true;
+    }
     SendMessageW(m_hOwner, ok ? PICKER_SELENDOK : PICKER_SELENDCANCEL, (WPARAM)m_crSelected, 0);
     // An end that comes while the colour dialog runs leaves the window to the end that follows it.
     if (!nested)

@@ -77,6 +77,7 @@ private:
     HWND m_hToolTip = nullptr;
     bool m_bDialogOpen = false;
     bool m_bEnded = false;
+    bool m_bNestedEnded = false;
     HWND m_hWnd = nullptr;
     HHOOK m_hHook = nullptr;
 };

@@ -368,7 +368,12 @@ TEST_F(PopupTest, MoreColorsRunsTheColourDialog)
         EXPECT_TRUE(driver.done);
         EXPECT_EQ(driver.shownOnOpen, kInitial) << "opened on the initial colour";
         EXPECT_EQ(driver.style, 1) << "opened fully";
-        EXPECT_EQ(Ends(), std::vector<Received>({{c.end, c.color, 0}})) << c.accept;
+        // Under Wine the display's focus can leave the application for a moment while the dialog opens:
+        // that deactivation is an end during the dialog, reported once as a cancel before the dialog's own.
+        std::vector<Received> ends = Ends();
+        if (ends.size() == 2 && ends[0] == Received{PICKER_SELENDCANCEL, kInitial, 0})
+            ends.erase(ends.begin());
+        EXPECT_EQ(ends, std::vector<Received>({{c.end, c.color, 0}})) << c.accept;
         EXPECT_FALSE(IsWindow(m_popup));
     }
 }

@@ -50,7 +50,7 @@ TEST(FontComboBox, ListsEachTrueTypeFaceOnceAndNothingElse)
 {
     // A symbol font of the process's own, so that there is one to leave out whatever the machine has.
     const std::wstring symbolName = L"Tabulon Test Symbols";
-    HANDLE symbolFont = test::AddPrivateFont(L"Liberation Sans", symbolName, true);
+    HANDLE symbolFont = test::AddPrivateFont(test::AnyTrueTypeFace(), symbolName, true);
     ASSERT_NE(symbolFont, nullptr);
 
     HWND parent = CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);

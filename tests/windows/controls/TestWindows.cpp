@@ -248,6 +248,25 @@ size_t TableEntry(const std::vector<uint8_t>& font, const char* tag)
 
 } // namespace
 
+std::wstring AnyTrueTypeFace()
+{
+    std::wstring face;
+    HDC dc = GetDC(nullptr);
+    LOGFONTW wanted = {};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(
+        dc, &wanted,
+        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM out) -> int {
+            if (type != TRUETYPE_FONTTYPE || font->lfCharSet == SYMBOL_CHARSET || font->lfFaceName[0] == L'@')
+                return 1;
+            *reinterpret_cast<std::wstring*>(out) = font->lfFaceName;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&face), 0);
+    ReleaseDC(nullptr, dc);
+    return face;
+}
+
 HANDLE AddPrivateFont(const std::wstring& source, const std::wstring& name, bool symbol)
 {
     HDC dc = CreateCompatibleDC(nullptr);

@@ -77,6 +77,8 @@ std::wstring SaveBitmap(const Pixels& pixels, const std::wstring& name);
 // `name`, and, when `symbol`, turned into a symbol font (symbol code page, symbol character map). Null
 // when the source face has no TrueType file. Remove it with RemoveFontMemResourceEx.
 HANDLE AddPrivateFont(const std::wstring& source, const std::wstring& name, bool symbol);
+// The name of an installed TrueType face that is not a symbol font; empty when there is none.
+std::wstring AnyTrueTypeFace();
 
 // Internals of DrawOffscreen.
 HDC BeginOffscreen(int width, int height, COLORREF background, HBITMAP& bitmap, HGDIOBJ& old, void*& bits);

@@ -107,7 +107,7 @@ protected:
         // The page falls back to an Arial face; a machine without one (Wine's own fonts lack it) gets one
         // for this process, made from a face it has.
         if (!HasFace(L"Arial"))
-            s_arial = test::AddPrivateFont(L"Liberation Sans", L"Arial", false);
+            s_arial = test::AddPrivateFont(test::AnyTrueTypeFace(), L"Arial", false);
     }
     static void TearDownTestSuite()
     {
@@ -192,29 +192,46 @@ TEST_F(StylePageTest, OpensWithTheStoredSettingsInEveryControl)
 
 TEST_F(StylePageTest, FontNameSearch)
 {
+    OpenStylePage();
+    const std::vector<std::wstring> names = ComboItems(Item(m_style, IDC_FONT_NAME));
+    CloseWith(PSBTN_CANCEL);
+    ASSERT_GT(names.size(), 2u);
+    // A stored name that begins a longer one, in other case: the first name that begins with it.
+    auto beginsWith = [](const std::wstring& name, const std::wstring& prefix) {
+        return name.size() >= prefix.size() && _wcsnicmp(name.c_str(), prefix.c_str(), prefix.size()) == 0;
+    };
+    std::wstring prefix;
+    for (const std::wstring& name : names)
+        if (name.size() >= 6 && name != L"Arial")
+        {
+            prefix = name.substr(0, name.size() - 3);
+            break;
+        }
+    ASSERT_FALSE(prefix.empty());
+    for (wchar_t& ch : prefix)
+        ch = (wchar_t)towupper(ch);
+    std::wstring first;
+    for (const std::wstring& name : names)
+        if (first.empty() && beginsWith(name, prefix))
+            first = name;
+
     struct Case
     {
-        const wchar_t* stored;
-        const wchar_t* shown;
+        std::wstring stored;
+        std::wstring shown;
     };
-    const Case cases[] = {
-        {L"No Face Begins With This", L"Arial"},
-        {L"liberation s", L"Liberation Sans"}, // the first name that begins with it, without regard to case
-        {L"ARIAL", L"Arial"},
-    };
+    const Case cases[] = {{L"No Face Begins With This", L"Arial"}, {prefix, first}, {L"ARIAL", L"Arial"}};
     for (const Case& c : cases)
     {
         m_object.m_strFontName = c.stored;
         OpenStylePage();
-        EXPECT_EQ(SelectedText(Item(m_style, IDC_FONT_NAME)), c.shown) << c.stored;
+        EXPECT_EQ(SelectedText(Item(m_style, IDC_FONT_NAME)), c.shown) << testing::PrintToString(c.stored);
         CloseWith(PSBTN_OK);
         EXPECT_EQ(m_object.m_strFontName, c.stored) << "the stored name stays as it was";
     }
 
     // Picking a name stores it.
     OpenStylePage();
-    const std::vector<std::wstring> names = ComboItems(Item(m_style, IDC_FONT_NAME));
-    ASSERT_GT(names.size(), 2u);
     ChooseComboItem(m_style, IDC_FONT_NAME, 1);
     CloseWith(PSBTN_OK);
     EXPECT_EQ(m_object.m_strFontName, names[1]);

@@ -283,6 +283,8 @@ bool CColorPopup::Create(POINT topLeft)
     if (CreateWindowExW(0, kClassName, L"", WS_POPUP | WS_VISIBLE, topLeft.x, topLeft.y, 100, 100, m_hOwner,
                         nullptr, CodeModule(), this) == nullptr)
         return false;
+    // From here on the window's end frees the object; a creation that failed leaves that to Open.
+    m_bFreesItself = true;
 
     Layout(topLeft);
     AddToolTips();
@@ -455,7 +457,8 @@ LRESULT CColorPopup::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         DefWindowProcW(m_hWnd, message, wParam, lParam);
         SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
         m_hWnd = nullptr;
-        delete this;
+        if (m_bFreesItself)
+            delete this;
         return 0;
     }
     default:

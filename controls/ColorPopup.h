@@ -78,6 +78,7 @@ private:
     bool m_bDialogOpen = false;
     bool m_bEnded = false;
     bool m_bNestedEnded = false;
+    bool m_bFreesItself = false;
     HWND m_hWnd = nullptr;
     HHOOK m_hHook = nullptr;
 };

@@ -26,6 +26,8 @@ protected:
         // stale deactivation cannot end the popup.
         SetForegroundWindow(m_owner.Hwnd());
         test::PumpUntil([&] { return GetForegroundWindow() == m_owner.Hwnd(); }, 500);
+        // The real cursor is kept off the popups, so that the system's own mouse moves name no entry.
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, 0);
         test::Pump(20);
         m_owner.received.clear();
         CColorPopup* popup = CColorPopup::Open(at, initial, m_owner.Hwnd(), L"More Colors...");

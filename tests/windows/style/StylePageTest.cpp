@@ -99,6 +99,21 @@ HWND FindPopup()
     return FindWindowW(L"TabulonColorPopup", nullptr);
 }
 
+// Puts the pointer on a cell of the open popup: the real cursor goes there too, so that the mouse moves
+// the system itself reports (a window appearing under the cursor makes one) name the same cell.
+void PointAtCell(HWND popup, int cell)
+{
+    const POINT client = {2 + (cell % 14) * 18 + 9, 2 + (cell / 14) * 18 + 9};
+    POINT screen = client;
+    ClientToScreen(popup, &screen);
+    SetCursorPos(screen.x, screen.y);
+    for (int i = 0; i < 3; ++i)
+    {
+        SendMessageW(popup, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+        Sleep(50);
+    }
+}
+
 class StylePageTest : public SheetTest
 {
 protected:
@@ -337,8 +352,7 @@ TEST_F(StylePageTest, PickedColourIsDroppedByCancelAndStoredByOkOnAnotherPage)
         OpenStylePage();
         HWND popup = OpenPopup(IDC_COLOR_BORDER);
         ASSERT_NE(popup, nullptr);
-        // The pointer on "Magenta", cell 54.
-        SendMessageW(popup, WM_MOUSEMOVE, 0, MAKELPARAM(2 + 12 * 18 + 9, 2 + 3 * 18 + 9));
+        PointAtCell(popup, 54); // "Magenta"
         if (ok)
         {
             test::Pump(50);
@@ -407,7 +421,7 @@ TEST(StylePageThroughTheDll, PickedColourReachesThePublishedStylesheet)
     for (int i = 0; i < 300 && popup == nullptr; ++i, Sleep(10))
         popup = FindPopup();
     ASSERT_NE(popup, nullptr);
-    SendMessageW(popup, WM_MOUSEMOVE, 0, MAKELPARAM(2 + 12 * 18 + 9, 2 + 3 * 18 + 9));
+    PointAtCell(popup, 54);
     SendMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
     Type(page, IDC_ROWS_PER_PAGE, L"150");
     ChooseComboItem(page, IDC_FONT_SIZE, 11);

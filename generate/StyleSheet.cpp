@@ -47,8 +47,10 @@ std::wstring CPagevaneExtension::GetCSS()
     AppendRule(out, L"#$ID$, #$ID$ input, #$ID$ button, #$ID$ .button, #$ID$ select, #$ID$ textarea",
                {L"box-sizing: border-box;", L"color: " + ColorToHex(m_crText) + L";", L"font-family: " + m_strFontName + L";",
                 L"font-size: " + size + L"px;"});
+    // The row rules below are more specific than ".thead"; without !important the header row would take the
+    // row colours and m_crHeader would never show.
     AppendRule(out, L"#$ID$ .thead",
-               {L"background: " + ColorToHex(m_crHeader) + L";", L"color: " + headerText + L";", L"font-weight: bold;"});
+               {L"background: " + ColorToHex(m_crHeader) + L" !important;", L"color: " + headerText + L";", L"font-weight: bold;"});
     AppendRule(out, L"#$ID$ .thead a", {L"color: " + headerText + L";"});
     AppendRule(out, L"#$ID$ td", {L"vertical-align: top;", L"font-size: " + size + L"px;"});
 

@@ -81,12 +81,8 @@ describe('stylesheet', () => {
     });
   });
 
-  // Known fault of the generated stylesheet: "#ID .table tr" and "#ID .table tr:nth-of-type(odd)" are more
-  // specific than "#ID .thead", so the header row takes the row colours and m_crHeader never shows. Reported;
-  // this check fails until the stylesheet gives the header row precedence.
-  test('the header row has the header colour', {
-    todo: 'the row rules of the stylesheet paint over the header colour',
-  }, async () => {
+  // "#ID .table tr" and its odd rows are more specific than "#ID .thead": the header colour must still win.
+  test('the header row has the header colour', async () => {
     await page.goto(baseUrl());
     await expectStyle('header row', `${object} tr.thead`, { backgroundColor: rgb(s.m_crHeader) });
   });

@@ -362,6 +362,9 @@ TEST_F(StylePageTest, PickedColourIsDroppedByCancelAndStoredByOkOnAnotherPage)
             GetWindowRect(popup, &shown);
             UnionRect(&sheet, &sheet, &shown);
             test::SaveBitmap(test::CaptureScreen(sheet), L"style-page-with-popup.bmp");
+            // Pointer events that X delivers late, while the screenshots pump messages, may have moved the
+            // hot entry: point at the cell again right before choosing it.
+            PointAtCell(popup, 54);
         }
         SendMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
         EXPECT_FALSE(IsWindow(popup));

@@ -48,7 +48,8 @@ std::wstring CPagevaneExtension::GetHeaderHtml()
            L"{\r\n"
            L"   var elemName = document.getElementById('search_name');\r\n"
            L"   var elemValue = document.getElementById('search_value');\r\n"
-           L"   window.location = window.location.pathname + '?q=' + elemName.value + ':' + elemValue.value;\r\n"
+           // Encoded, so that "&", "#" and "+" in a search stay part of it instead of changing the request.
+           L"   window.location = window.location.pathname + '?q=' + encodeURIComponent(elemName.value) + ':' + encodeURIComponent(elemValue.value);\r\n"
            L"   return false;\r\n"
            L"}\r\n";
 

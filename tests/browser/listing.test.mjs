@@ -92,7 +92,11 @@ describe('listing', () => {
       { field: 'title', value: '📚' },
       { field: 'genre', value: 'Poetry' },
       { field: 'title', value: 'no such book at all' },
+      // Characters that mean something in an address stay part of the search and change nothing else.
+      { field: 'title', value: 'C++ & more #1' },
+      { field: 'author', value: 'x&action=del&id=1' },
     ];
+    const rowsBefore = total('1=1');
     for (const c of cases) {
       await open();
       assert.equal(await page.locator(`${object} button`, { hasText: settings.m_strLabelResetSearch }).count(), 0);
@@ -126,6 +130,7 @@ describe('listing', () => {
       assert.deepEqual(await listedRows(page, settings), expectedRows(`\`${key}\` DESC`));
       assert.equal(await page.locator('#search_value').inputValue(), '');
     }
+    assert.equal(total('1=1'), rowsBefore, 'a search changed the table');
     assert.deepEqual(await page.checkClean(), []);
   });
 

@@ -47,10 +47,10 @@ export TABULON_BROWSER_DATABASE="$DEMO_DATABASE"
 # summary is repeated as the closing line.
 echo "60-browser: screenshots go to $output"
 set +e
-node --test --test-concurrency=1 --test-reporter=spec tests/browser/*.test.mjs 2>&1 | tee "$work/node-test.log"
+node --test --test-concurrency=1 --test-reporter=tap tests/browser/*.test.mjs 2>&1 | tee "$work/node-test.log"
 status=${PIPESTATUS[0]}
 set -e
-count() { sed -n "s/^ℹ $1 \([0-9]*\)\$/\1/p" "$work/node-test.log" | tail -n 1; }
+count() { sed -n "s/^# $1 \([0-9]*\)\$/\1/p" "$work/node-test.log" | tail -n 1; }
 passed=$(count pass)
 failed=$(count fail)
 todo=$(count todo)

@@ -37,11 +37,11 @@ demo_start_db() {
     fi
     DEMO_DB_STARTED=1
   fi
-  # The port lies in the range the system also hands out to outgoing connections, and a connection that used it
-  # keeps it for a minute after it closes (TIME_WAIT); a start that lost the port waits and tries again.
+  # A connection that used the port keeps it for a minute after it closes (TIME_WAIT); a start that lost the
+  # port waits and tries again.
   local attempt seen log=$DEMO_DB_DIR/mysqld.log
   for attempt in $(seq 1 20); do
-    seen=$(wc -l <"$log" 2>/dev/null || echo 0)
+    seen=$( { wc -l <"$log"; } 2>/dev/null || echo 0)
     if "$DEMO_ROOT/scripts/mariadb" start "$DEMO_DB_DIR" 2>/dev/null; then
       return 0
     fi

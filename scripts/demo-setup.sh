@@ -19,7 +19,7 @@ demo_init() {
   DEMO_USER=tabulon_demo
   DEMO_PHP_PID=
   DEMO_DB_STARTED=
-  export MARIADB_PORT=${MARIADB_PORT:-23062}
+  export MARIADB_PORT=${MARIADB_PORT:-$((23062 + ${TABULON_PORT_OFFSET:-0}))}
   mkdir -p "$DEMO_WORK" "$DEMO_SESSIONS"
 }
 

@@ -7,8 +7,8 @@ work="$root/build/runtime-tests"
 dbdir="$work/db"
 docroot="$work/docroot"
 sessions="$work/sessions"
-http_port=8461
-export MARIADB_PORT=23061
+http_port=$((8461 + ${TABULON_PORT_OFFSET:-0}))
+export MARIADB_PORT=$((23061 + ${TABULON_PORT_OFFSET:-0}))
 
 mkdir -p "$work" "$sessions"
 rm -rf "$docroot"

@@ -10,7 +10,7 @@ build=${TABULON_WIN_BUILD:-build/windows}
 pagevane=$root/$build/bin/pagevane.exe
 work=$root/build/browser-test
 output=$root/build/browser-test-output
-http_port=${TABULON_BROWSER_HTTP_PORT:-8471}
+http_port=${TABULON_BROWSER_HTTP_PORT:-$((8471 + ${TABULON_PORT_OFFSET:-0}))}
 
 if [ ! -f "$pagevane" ]; then
   echo "60-browser: $pagevane is missing; build the windows preset first" >&2

@@ -4,16 +4,30 @@ enable_language(RC)
 # One C++ runtime linked into each module: text results and archive errors cross the module boundary.
 set(TABULON_WIN_LINK -static -static-libgcc -static-libstdc++)
 add_compile_definitions(UNICODE _UNICODE WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0600)
+set(TABULON_WIN_LIBRARIES comctl32 comdlg32 gdi32 user32 shell32 shlwapi uxtheme ole32 windowscodecs)
 
 # Custom resources made at build time land in TABULON_GENERATED_DIR; targets that make them add themselves
 # to TABULON_RESOURCE_TARGETS (see resources/CMakeLists.txt).
 add_subdirectory(resources)
 
-add_library(Tabulon SHARED ${TABULON_PORTABLE_SOURCES} ${TABULON_WIN32_SOURCES} ${CMAKE_SOURCE_DIR}/resources/Tabulon.rc)
+# Each source is compiled once: the DLL and the in-process tests link these object libraries. The page object's
+# part exports the class; linked into a test program it is simply part of that program.
+add_library(tabulon_core OBJECT ${TABULON_CORE_SOURCES})
+target_include_directories(tabulon_core PUBLIC ${CMAKE_SOURCE_DIR})
+add_library(tabulon_window OBJECT ${TABULON_WINDOW_SOURCES})
+target_link_libraries(tabulon_window PUBLIC tabulon_core ${TABULON_WIN_LIBRARIES})
+add_library(tabulon_object OBJECT ${TABULON_OBJECT_SOURCES})
+target_compile_definitions(tabulon_object PRIVATE TABULON_BUILDING_DLL)
+target_link_libraries(tabulon_object PUBLIC tabulon_window)
+# The core as an archive, for programs that take only the parts they call (the host: the archive and the
+# settings table).
+add_library(tabulon_core_archive STATIC $<TARGET_OBJECTS:tabulon_core>)
+target_include_directories(tabulon_core_archive PUBLIC ${CMAKE_SOURCE_DIR})
+
+add_library(Tabulon SHARED ${TABULON_DLL_SOURCES} ${CMAKE_SOURCE_DIR}/resources/Tabulon.rc)
 target_compile_definitions(Tabulon PRIVATE TABULON_BUILDING_DLL)
-target_include_directories(Tabulon PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(Tabulon PRIVATE tabulon_object tabulon_window tabulon_core)
 target_link_options(Tabulon PRIVATE ${TABULON_WIN_LINK} -Wl,--enable-stdcall-fixup)
-target_link_libraries(Tabulon PRIVATE comctl32 comdlg32 gdi32 user32 shell32 shlwapi uxtheme ole32 windowscodecs)
 set_target_properties(Tabulon PROPERTIES PREFIX "" SUFFIX ".upvx" OUTPUT_NAME "Tabulon")
 set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/Tabulon.rc PROPERTIES
     OBJECT_DEPENDS "${TABULON_RESOURCE_DEPENDS}")
@@ -23,19 +37,8 @@ if(TABULON_RESOURCE_TARGETS)
 endif()
 
 file(GLOB TABULON_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
-add_executable(pagevane ${TABULON_HOST_SOURCES} ${TABULON_HOST_PLATFORM_SOURCES})
-target_include_directories(pagevane PRIVATE ${CMAKE_SOURCE_DIR})
+add_executable(pagevane ${TABULON_HOST_SOURCES})
 target_compile_options(pagevane PRIVATE -municode)
 target_link_options(pagevane PRIVATE ${TABULON_WIN_LINK} -municode)
-target_link_libraries(pagevane PRIVATE gdi32 user32 comctl32 ole32 windowscodecs shell32)
+target_link_libraries(pagevane PRIVATE tabulon_core_archive gdi32 user32 comctl32 ole32 windowscodecs shell32)
 add_dependencies(pagevane Tabulon)
-
-if(BUILD_TESTING)
-    set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
-    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    foreach(t gtest gtest_main gmock gmock_main)
-        target_compile_options(${t} PRIVATE -Wno-error)
-    endforeach()
-    add_subdirectory(tests/windows)
-endif()

@@ -3,25 +3,18 @@
 
 #include <string>
 
-#include "../extension/PagevaneExtension.h"
+#include "../extension/Settings.h"
 #include "../platform/win32/ListView.h"
 #include "../platform/win32/PropertyPage.h"
 
-class CGeneralPage : public pv::CPropertyPage
+// The page's copies of the connection settings are its base; Properties fills and reads them.
+class CGeneralPage : public pv::CPropertyPage, public PvConnectionSettings
 {
 public:
     CGeneralPage();
 
-    // Read when the page opens; rebuilt from the list on OK, one record of seven parts per row.
-    PvStringArray m_arrFields;
+    // m_arrFields is read when the page opens and rebuilt from the list on OK, one record of seven parts per row.
     pv::CListView m_lvFields;
-    std::wstring m_strServer;
-    std::wstring m_strUsername;
-    std::wstring m_strPassword;
-    std::wstring m_strDatabase;
-    std::wstring m_strTable;
-    std::wstring m_strPrimaryKey;
-    std::wstring m_strFilter;
 
 protected:
     pv::MessageMap GetMessageMap() const override;

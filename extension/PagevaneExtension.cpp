@@ -1,5 +1,12 @@
-// Construction, defaults and the small virtual operations of the page object.
+// Construction, the small virtual operations of the page object, and those that forward to the settings
+// table, the generators and the publish-folder lookup.
 #include "PagevaneExtension.h"
+
+#include "../generate/PageCode.h"
+#include "../generate/ScriptBlock.h"
+#include "../generate/StyleSheet.h"
+#include "../publish/PublishFolders.h"
+#include "SettingsTable.h"
 
 CPagevaneExtension::CPagevaneExtension()
 {
@@ -11,61 +18,41 @@ CPagevaneExtension::~CPagevaneExtension() = default;
 
 void CPagevaneExtension::SetDefaults()
 {
-    m_strFontName = L"Arial";
-    m_nFontSize = 8;
-
-    m_crHeader = 0xF9F9F9;
-    m_crHeaderText = 0x333333;
-    m_crRow = 0xFFFFFF;
-    m_crRowAlternate = 0xF9F9F9;
-    m_crBorder = 0xDDDDDD;
-    m_crText = 0x454545;
-    m_crRequired = 0x97F8FF;
-    m_crFocus = 0xE9AF66;
-
-    m_crButtonBackground = 0x5CB85C;
-    m_crButtonText = 0xFFFFFF;
-    m_crButtonBorder = 0x4CAE4C;
-    m_nButtonBorderWidth = 1;
-    m_nButtonBorderRadius = 4;
-    m_nButtonPaddingH = 12;
-    m_nButtonPaddingV = 6;
-    m_crButtonUpdateBackground = 0x1F97EC;
-    m_crButtonUpdateBorder = 0x1285D5;
-    m_crButtonDeleteBackground = 0x2C30C9;
-    m_crButtonDeleteBorder = 0x2529AC;
-
-    m_crEditorBackground = 0xFFFFFF;
-    m_crEditorText = 0x555555;
-    m_crEditorBorder = 0xCCCCCC;
-    m_nEditorBorderWidth = 1;
-    m_nEditorBorderRadius = 4;
-    m_nEditorPaddingH = 12;
-    m_nEditorPaddingV = 6;
-
-    m_nCellPadding = 10;
-    m_nSpare1 = 0;
-    m_nRowsPerPage = 10;
-    m_nTextareaHeight = 200;
-    m_nSpare2 = 0;
-    m_bBorderedTable = 1;
-
-    m_strLabelAddRecord = L"Add Record";
-    m_strLabelResetSearch = L"Reset search";
-    m_strLabelSearch = L"Search";
-    m_strLabelCancel = L"Cancel";
-    m_strLabelSave = L"Save";
-    m_strLabelSaved = L"Saved";
-    m_strLabelDelete = L"Delete";
-    m_strLabelEdit = L"Edit";
-    m_strLabelPrevious = L"Previous";
-    m_strLabelNext = L"Next";
-    m_strLabelNoResults = L"No result";
-    m_strLabelValidationError = L"Please complete required fields => ";
-    m_strLabelConfirmDelete = L"Delete record?";
-    m_strLabelDeleted = L"Deleted";
-    m_strLabelOk = L"OK";
+    pv::ApplyDefaults(*this);
 }
+
+void CPagevaneExtension::Serialize(CArchive& ar)
+{
+    pv::SerializeSettings(ar, *this);
+}
+
+std::wstring CPagevaneExtension::GetStartofPageHTML() { return pv::StartOfPageCode(); }
+std::wstring CPagevaneExtension::GetHtml(const std::wstring&) { return pv::BodyCode(*this); }
+std::wstring CPagevaneExtension::GetHeaderHtml() { return pv::ScriptBlock(*this, GetPublishSubFolder(L"x.js")); }
+std::wstring CPagevaneExtension::GetCSS() { return pv::StyleSheet(*this); }
+
+void CPagevaneExtension::SetPublishFolders(const PvStringArray& list)
+{
+    m_arrPublishFolders = list;
+}
+
+std::wstring CPagevaneExtension::GetPublishSubFolder(const std::wstring& fileName)
+{
+    return pv::PublishSubFolder(m_arrPublishFolders, fileName);
+}
+
+void CPagevaneExtension::IncludeResource(PvStringArray& list)
+{
+    pv::AddUniqueString(list, L"jquery-1.11.1.min.js");
+    pv::AddUniqueString(list, L"util.min.js");
+}
+
+void CPagevaneExtension::IncludeFonts(PvStringArray& list)
+{
+    pv::AddUniqueString(list, m_strFontName);
+}
+
+std::wstring CPagevaneExtension::GetDocumentReadyScript() { return std::wstring(); }
 
 int32_t CPagevaneExtension::GetVersion() { return 9; }
 int32_t CPagevaneExtension::UseDIV() { return 1; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../platform/Archive.h"
+#include "Settings.h"
 
 // The Windows types of the interface, declared as <windows.h> declares them, so that code that only
 // builds text (and the native build of it) needs no Windows header.
@@ -26,9 +27,6 @@ typedef tagRECT RECT;
 #define TABULON_API
 #endif
 
-// A colour as the host stores it: red in the low byte, then green, then blue (0x00BBGGRR).
-typedef uint32_t PvColor;
-
 // The rectangle last given to Move, in the host's coordinates.
 struct PvRect
 {
@@ -38,11 +36,10 @@ struct PvRect
     int32_t bottom = 0;
 };
 
-typedef std::vector<std::wstring> PvStringArray;
-
 // One placed page object. The virtual operations are in the host's slot order; every text result belongs
-// to the caller, and every array the host hands in is copied or appended to, never kept.
-class TABULON_API CPagevaneExtension
+// to the caller, and every array the host hands in is copied or appended to, never kept. The settings are the
+// members of its one base, which holds no virtual function, so the destructor stays the first slot.
+class TABULON_API CPagevaneExtension : public PvSettings
 {
 public:
     CPagevaneExtension();
@@ -91,70 +88,10 @@ public:
     std::wstring PrepareImagesFolder(const std::wstring& folder, const std::wstring& fileName);
     std::wstring GetPublishSubFolder(const std::wstring& fileName);
 
-    // Settings, in declaration order, with the defaults that SetDefaults gives.
-    std::wstring m_strServer;
-    std::wstring m_strUsername;
-    std::wstring m_strPassword;
-    std::wstring m_strDatabase;
-    std::wstring m_strTable;
-    std::wstring m_strPrimaryKey;
-    PvStringArray m_arrFields;
-    std::wstring m_strFontName;
-    int32_t m_nFontSize = 0;
-    PvColor m_crHeader = 0;
-    PvColor m_crHeaderText = 0;
-    PvColor m_crRow = 0;
-    PvColor m_crRowAlternate = 0;
-    PvColor m_crBorder = 0;
-    PvColor m_crText = 0;
-    PvColor m_crRequired = 0;
-    PvColor m_crFocus = 0;
-    PvColor m_crButtonBackground = 0;
-    PvColor m_crButtonText = 0;
-    PvColor m_crButtonBorder = 0;
-    int32_t m_nButtonBorderWidth = 0;
-    int32_t m_nButtonBorderRadius = 0;
-    int32_t m_nButtonPaddingH = 0;
-    int32_t m_nButtonPaddingV = 0;
-    PvColor m_crButtonUpdateBackground = 0;
-    PvColor m_crButtonUpdateBorder = 0;
-    PvColor m_crButtonDeleteBackground = 0;
-    PvColor m_crButtonDeleteBorder = 0;
-    PvColor m_crEditorBackground = 0;
-    PvColor m_crEditorText = 0;
-    PvColor m_crEditorBorder = 0;
-    int32_t m_nEditorBorderWidth = 0;
-    int32_t m_nEditorBorderRadius = 0;
-    int32_t m_nEditorPaddingH = 0;
-    int32_t m_nEditorPaddingV = 0;
-    int32_t m_nCellPadding = 0;
-    int32_t m_nSpare1 = 0;
-    int32_t m_nRowsPerPage = 0;
-    int32_t m_nTextareaHeight = 0;
-    int32_t m_nSpare2 = 0;
-    int32_t m_bBorderedTable = 0;
-    std::wstring m_strLabelAddRecord;
-    std::wstring m_strLabelResetSearch;
-    std::wstring m_strLabelSearch;
-    std::wstring m_strLabelCancel;
-    std::wstring m_strLabelSave;
-    std::wstring m_strLabelSaved;
-    std::wstring m_strLabelDelete;
-    std::wstring m_strLabelEdit;
-    std::wstring m_strLabelPrevious;
-    std::wstring m_strLabelNext;
-    std::wstring m_strLabelNoResults;
-    std::wstring m_strLabelValidationError;
-    std::wstring m_strLabelConfirmDelete;
-    std::wstring m_strFilter;
-    std::wstring m_strLabelDeleted;
-    std::wstring m_strLabelOk;
-
-    // Host state: not edited by the property sheet; of these only m_nID is archived.
+    // Host state: not edited by the property sheet and not archived (m_nID, which is, is one of the settings).
     int32_t m_nDisplayMode = 1;
     PvRect m_rcPosition;
     bool m_bPositionSet = false;
-    int32_t m_nID = 0;
     PvStringArray m_arrPublishFolders;
 };
 

@@ -22,8 +22,6 @@ const FontSizeRow kFontSizes[] = {
     {56, L"75"},   {64, L"85"},   {72, L"96"},   {80, L"107"},  {88, L"117"},  {96, L"128"},  {104, L"139"},
     {112, L"149"}, {120, L"160"}, {128, L"171"}, {136, L"181"}, {144, L"192"}, {152, L"203"}, {160, L"213"},
 };
-// Sizes above the last bound: smaller than the text for 160, as the page has always had it.
-const wchar_t kFontSizeFallback[] = L"12";
 
 std::wstring FromAscii(const char* text)
 {
@@ -55,7 +53,8 @@ std::wstring FontSizeToPixels(int32_t points)
     for (const FontSizeRow& row : kFontSizes)
         if (row.maxPoints >= points)
             return row.pixels;
-    return kFontSizeFallback;
+    // Above the last bound the same rule goes on: 4/3 of the size, rounded (a third never rounds up).
+    return std::to_wstring((static_cast<int64_t>(points) * 4 + 1) / 3);
 }
 
 std::wstring IntToString(int32_t value)

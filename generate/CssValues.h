@@ -10,7 +10,8 @@ namespace pv {
 std::wstring ColorToHex(uint32_t color);
 // "rgba(r,g,b,a)" with the alpha divided by 255 and written with two decimals; the alpha is not clamped.
 std::wstring ColorToRgba(uint32_t color, int32_t alpha);
-// The pixel count for a size in points, without a unit: the text of the first table bound at or above the size.
+// The pixel count for a size in points, without a unit: the text of the first table bound at or above the size,
+// and above the table 4/3 of the size, rounded.
 std::wstring FontSizeToPixels(int32_t points);
 // A plain signed decimal number.
 std::wstring IntToString(int32_t value);

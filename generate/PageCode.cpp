@@ -1,7 +1,10 @@
 // The start-of-page and body blocks of the published page: the PHP that loads the runtime and configures it.
+#include "PageCode.h"
+
 #include "../extension/FieldDefinition.h"
-#include "../extension/PagevaneExtension.h"
 #include "TextLiteral.h"
+
+namespace pv {
 
 namespace {
 
@@ -98,7 +101,7 @@ void AppendLabel(std::wstring& out, const wchar_t* key, const std::wstring& labe
 
 } // namespace
 
-std::wstring CPagevaneExtension::GetStartofPageHTML()
+std::wstring StartOfPageCode()
 {
     return L"<?php\r\n"
            L"if (session_id() == \"\")\r\n"
@@ -109,38 +112,40 @@ std::wstring CPagevaneExtension::GetStartofPageHTML()
            L"?>\r\n";
 }
 
-std::wstring CPagevaneExtension::GetHtml(const std::wstring&)
+std::wstring BodyCode(const PvSettings& s)
 {
     std::wstring out;
     out += L"<div id=\"$ID$\">\r\n";
     out += L"<?php\r\n";
     out += L"$tabledit = new Tabulon();\r\n";
-    AppendProperty(out, L"mysql_database", m_strDatabase);
-    AppendProperty(out, L"mysql_host", m_strServer);
-    AppendProperty(out, L"mysql_user", m_strUsername);
-    AppendProperty(out, L"mysql_pass", m_strPassword);
-    AppendProperty(out, L"mysql_table", m_strTable);
+    AppendProperty(out, L"mysql_database", s.m_strDatabase);
+    AppendProperty(out, L"mysql_host", s.m_strServer);
+    AppendProperty(out, L"mysql_user", s.m_strUsername);
+    AppendProperty(out, L"mysql_pass", s.m_strPassword);
+    AppendProperty(out, L"mysql_table", s.m_strTable);
     // The filter is a PHP expression and goes in as typed.
-    out += L"$tabledit->mysql_filter = " + (m_strFilter.empty() ? std::wstring(L"''") : m_strFilter) + L";" + kEol;
-    AppendProperty(out, L"mysql_primary_key", m_strPrimaryKey);
-    AppendFields(out, m_arrFields);
-    out += L"$tabledit->items_per_page = " + std::to_wstring(m_nRowsPerPage) + L";" + kEol;
-    AppendLabel(out, L"add_record", m_strLabelAddRecord);
-    AppendLabel(out, L"reset_search", m_strLabelResetSearch);
-    AppendLabel(out, L"search", m_strLabelSearch);
-    AppendLabel(out, L"cancel", m_strLabelCancel);
-    AppendLabel(out, L"save", m_strLabelSave);
-    AppendLabel(out, L"saved", m_strLabelSaved);
-    AppendLabel(out, L"delete", m_strLabelDelete);
-    AppendLabel(out, L"edit", m_strLabelEdit);
-    AppendLabel(out, L"deleted", m_strLabelDeleted);
-    AppendLabel(out, L"previous", m_strLabelPrevious);
-    AppendLabel(out, L"next", m_strLabelNext);
-    AppendLabel(out, L"ok", m_strLabelOk);
-    AppendLabel(out, L"no_results", m_strLabelNoResults);
-    AppendLabel(out, L"error_validate", m_strLabelValidationError);
+    out += L"$tabledit->mysql_filter = " + (s.m_strFilter.empty() ? std::wstring(L"''") : s.m_strFilter) + L";" + kEol;
+    AppendProperty(out, L"mysql_primary_key", s.m_strPrimaryKey);
+    AppendFields(out, s.m_arrFields);
+    out += L"$tabledit->items_per_page = " + std::to_wstring(s.m_nRowsPerPage) + L";" + kEol;
+    AppendLabel(out, L"add_record", s.m_strLabelAddRecord);
+    AppendLabel(out, L"reset_search", s.m_strLabelResetSearch);
+    AppendLabel(out, L"search", s.m_strLabelSearch);
+    AppendLabel(out, L"cancel", s.m_strLabelCancel);
+    AppendLabel(out, L"save", s.m_strLabelSave);
+    AppendLabel(out, L"saved", s.m_strLabelSaved);
+    AppendLabel(out, L"delete", s.m_strLabelDelete);
+    AppendLabel(out, L"edit", s.m_strLabelEdit);
+    AppendLabel(out, L"deleted", s.m_strLabelDeleted);
+    AppendLabel(out, L"previous", s.m_strLabelPrevious);
+    AppendLabel(out, L"next", s.m_strLabelNext);
+    AppendLabel(out, L"ok", s.m_strLabelOk);
+    AppendLabel(out, L"no_results", s.m_strLabelNoResults);
+    AppendLabel(out, L"error_validate", s.m_strLabelValidationError);
     out += L"$tabledit->Render();\r\n";
     out += L"?>\r\n";
     out += L"</div>";
     return out;
 }
+
+} // namespace pv

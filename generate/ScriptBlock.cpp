@@ -1,7 +1,10 @@
 // The script block of the published page: the alert plug-in include and the functions the runtime's markup calls.
+#include "ScriptBlock.h"
+
 #include "../extension/FieldDefinition.h"
-#include "../extension/PagevaneExtension.h"
 #include "TextLiteral.h"
+
+namespace pv {
 
 namespace {
 
@@ -37,9 +40,8 @@ std::wstring RequiredFieldsMap(const PvStringArray& records, const std::wstring&
 
 } // namespace
 
-std::wstring CPagevaneExtension::GetHeaderHtml()
+std::wstring ScriptBlock(const PvSettings& s, const std::wstring& folder)
 {
-    const std::wstring folder = GetPublishSubFolder(L"x.js");
     std::wstring out;
     out += L"<script type=\"text/javascript\" src=\"" + (folder.empty() ? folder : folder + L"/") + L"alert.min.js\"></script>\r\n";
     out += L"<script type=\"text/javascript\">\r\n";
@@ -70,7 +72,7 @@ std::wstring CPagevaneExtension::GetHeaderHtml()
 
     out += L"function mysqlConfirmDelete(id)\r\n"
            L"{\r\n";
-    out += L"   if (confirm('" + pv::QuoteLiteral(m_strLabelConfirmDelete) + L"'))\r\n";
+    out += L"   if (confirm('" + pv::QuoteLiteral(s.m_strLabelConfirmDelete) + L"'))\r\n";
     out += L"   {\r\n"
            L"      var entry = mysqlGetParameter('entry');\r\n"
            L"      var q\t= mysqlGetParameter('q');\r\n"
@@ -81,7 +83,7 @@ std::wstring CPagevaneExtension::GetHeaderHtml()
 
     out += L"function mysqlValidateForm()\r\n"
            L"{\r\n";
-    out += L"   var required_fields = {" + RequiredFieldsMap(m_arrFields, m_strPrimaryKey) + L"};\r\n";
+    out += L"   var required_fields = {" + RequiredFieldsMap(s.m_arrFields, s.m_strPrimaryKey) + L"};\r\n";
     out += L"   for (var key in required_fields)\r\n"
            L"   {\r\n"
            L"      var isValidate = false;\r\n"
@@ -107,7 +109,7 @@ std::wstring CPagevaneExtension::GetHeaderHtml()
            L"      }\r\n"
            L"      if (!isValidate)\r\n"
            L"      {\r\n";
-    out += L"         alert('" + pv::QuoteLiteral(m_strLabelValidationError) + L"' + required_fields[key]);\r\n";
+    out += L"         alert('" + pv::QuoteLiteral(s.m_strLabelValidationError) + L"' + required_fields[key]);\r\n";
     out += L"         return false;\r\n"
            L"      }\r\n"
            L"   }\r\n"
@@ -117,3 +119,5 @@ std::wstring CPagevaneExtension::GetHeaderHtml()
     out += L"</script>\r\n";
     return out;
 }
+
+} // namespace pv

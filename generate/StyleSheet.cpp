@@ -1,8 +1,11 @@
 // The stylesheet of the published page: thirty rules scoped to the object's element, then ten for the whole page.
+#include "StyleSheet.h"
+
 #include <initializer_list>
 
-#include "../extension/PagevaneExtension.h"
 #include "CssValues.h"
+
+namespace pv {
 
 namespace {
 
@@ -18,79 +21,77 @@ void AppendRule(std::wstring& out, const wchar_t* selector, std::initializer_lis
     out += L"}\r\n";
 }
 
-// The leading digits of a pixel text: "9.3" counts as 9.
-int32_t LeadingInteger(const std::wstring& text)
+// The leading digits of a pixel text: "9.3" counts as 9. Sizes of extreme settings wrap as the height does.
+uint32_t LeadingInteger(const std::wstring& text)
 {
-    int32_t value = 0;
+    uint32_t value = 0;
     for (size_t i = 0; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
-        value = value * 10 + (text[i] - L'0');
+        value = value * 10u + static_cast<uint32_t>(text[i] - L'0');
     return value;
 }
 
 } // namespace
 
-std::wstring CPagevaneExtension::GetCSS()
+std::wstring StyleSheet(const PvStyleSettings& s)
 {
-    using pv::ColorToHex;
-    using pv::IntToString;
-    const std::wstring size = pv::FontSizeToPixels(m_nFontSize);
-    const std::wstring shadow = pv::ColorToRgba(m_crFocus, 153);
+    const std::wstring size = pv::FontSizeToPixels(s.m_nFontSize);
+    const std::wstring shadow = pv::ColorToRgba(s.m_crFocus, 153);
     // Unsigned arithmetic wraps where extreme settings would overflow; ordinary values are unaffected.
-    const uint32_t heightBits = static_cast<uint32_t>(LeadingInteger(size)) +
-                                2u * (static_cast<uint32_t>(m_nEditorBorderWidth) + static_cast<uint32_t>(m_nEditorPaddingV)) + 2u;
+    const uint32_t heightBits = LeadingInteger(size) +
+                                2u * (static_cast<uint32_t>(s.m_nEditorBorderWidth) + static_cast<uint32_t>(s.m_nEditorPaddingV)) + 2u;
     const std::wstring height = IntToString(static_cast<int32_t>(heightBits));
-    const std::wstring buttonRadius = IntToString(m_nButtonBorderRadius);
-    const std::wstring cellPadding = IntToString(m_nCellPadding);
-    const std::wstring headerText = ColorToHex(m_crHeaderText);
+    const std::wstring buttonRadius = IntToString(s.m_nButtonBorderRadius);
+    const std::wstring cellPadding = IntToString(s.m_nCellPadding);
+    const std::wstring headerText = ColorToHex(s.m_crHeaderText);
 
     std::wstring out;
     AppendRule(out, L"#$ID$, #$ID$ input, #$ID$ button, #$ID$ .button, #$ID$ select, #$ID$ textarea",
-               {L"box-sizing: border-box;", L"color: " + ColorToHex(m_crText) + L";", L"font-family: " + m_strFontName + L";",
+               {L"box-sizing: border-box;", L"color: " + ColorToHex(s.m_crText) + L";", L"font-family: " + s.m_strFontName + L";",
                 L"font-size: " + size + L"px;"});
     // The row rules below are more specific than ".thead"; without !important the header row would take the
     // row colours and m_crHeader would never show.
     AppendRule(out, L"#$ID$ .thead",
-               {L"background: " + ColorToHex(m_crHeader) + L" !important;", L"color: " + headerText + L";", L"font-weight: bold;"});
+               {L"background: " + ColorToHex(s.m_crHeader) + L" !important;", L"color: " + headerText + L";", L"font-weight: bold;"});
     AppendRule(out, L"#$ID$ .thead a", {L"color: " + headerText + L";"});
     AppendRule(out, L"#$ID$ td", {L"vertical-align: top;", L"font-size: " + size + L"px;"});
 
     AppendRule(out, L"#$ID$ .button",
-               {L"background: " + ColorToHex(m_crButtonBackground) + L";",
-                L"border: " + IntToString(m_nButtonBorderWidth) + L"px solid " + ColorToHex(m_crButtonBorder) + L";",
-                L"border-radius: " + buttonRadius + L"px;", L"color: " + ColorToHex(m_crButtonText) + L";",
-                L"padding: " + IntToString(m_nButtonPaddingV) + L"px " + IntToString(m_nButtonPaddingH) + L"px;",
+               {L"background: " + ColorToHex(s.m_crButtonBackground) + L";",
+                L"border: " + IntToString(s.m_nButtonBorderWidth) + L"px solid " + ColorToHex(s.m_crButtonBorder) + L";",
+                L"border-radius: " + buttonRadius + L"px;", L"color: " + ColorToHex(s.m_crButtonText) + L";",
+                L"padding: " + IntToString(s.m_nButtonPaddingV) + L"px " + IntToString(s.m_nButtonPaddingH) + L"px;",
                 L"text-decoration: none;"});
     AppendRule(out, L"#$ID$ .button-update",
-               {L"background: " + ColorToHex(m_crButtonUpdateBackground) + L";",
-                L"border: " + IntToString(m_nButtonBorderWidth) + L"px solid " + ColorToHex(m_crButtonUpdateBorder) + L";"});
+               {L"background: " + ColorToHex(s.m_crButtonUpdateBackground) + L";",
+                L"border: " + IntToString(s.m_nButtonBorderWidth) + L"px solid " + ColorToHex(s.m_crButtonUpdateBorder) + L";"});
     AppendRule(out, L"#$ID$ .button-delete",
-               {L"background: " + ColorToHex(m_crButtonDeleteBackground) + L";",
-                L"border: " + IntToString(m_nButtonBorderWidth) + L"px solid " + ColorToHex(m_crButtonDeleteBorder) + L";"});
+               {L"background: " + ColorToHex(s.m_crButtonDeleteBackground) + L";",
+                L"border: " + IntToString(s.m_nButtonBorderWidth) + L"px solid " + ColorToHex(s.m_crButtonDeleteBorder) + L";"});
     AppendRule(out, L"#$ID$ input, #$ID$ select, #$ID$ textarea",
-               {L"background: " + ColorToHex(m_crEditorBackground) + L";",
-                L"border: " + IntToString(m_nEditorBorderWidth) + L"px solid " + ColorToHex(m_crEditorBorder) + L";",
-                L"border-radius: " + IntToString(m_nEditorBorderRadius) + L"px;", L"color: " + ColorToHex(m_crEditorText) + L";",
-                L"padding: " + IntToString(m_nEditorPaddingV) + L"px " + IntToString(m_nEditorPaddingH) + L"px;"});
-    AppendRule(out, L"#$ID$ .required", {L"background: " + ColorToHex(m_crRequired) + L" !important;"});
-    if (m_crFocus != kNoFocusRule)
+               {L"background: " + ColorToHex(s.m_crEditorBackground) + L";",
+                L"border: " + IntToString(s.m_nEditorBorderWidth) + L"px solid " + ColorToHex(s.m_crEditorBorder) + L";",
+                L"border-radius: " + IntToString(s.m_nEditorBorderRadius) + L"px;", L"color: " + ColorToHex(s.m_crEditorText) + L";",
+                L"padding: " + IntToString(s.m_nEditorPaddingV) + L"px " + IntToString(s.m_nEditorPaddingH) + L"px;"});
+    AppendRule(out, L"#$ID$ .required", {L"background: " + ColorToHex(s.m_crRequired) + L" !important;"});
+    if (s.m_crFocus != kNoFocusRule)
         AppendRule(out, L"#$ID$ input:focus, #$ID$ textarea:focus, #$ID$ select:focus",
-                   {L"border-color: " + ColorToHex(m_crFocus) + L";",
+                   {L"border-color: " + ColorToHex(s.m_crFocus) + L";",
                     L"box-shadow: inset 0px 1px 1px rgba(0,0,0,0.075), 0px 0px 8px " + shadow + L";", L"outline: 0;"});
 
-    const std::wstring border = L"border: 1px solid " + ColorToHex(m_crBorder) + L";";
+    const std::wstring border = L"border: 1px solid " + ColorToHex(s.m_crBorder) + L";";
     AppendRule(out, L"#$ID$ .table", {border, L"border-collapse: collapse;", L"border-spacing: 0;", L"width: 100%;"});
-    AppendRule(out, L"#$ID$ .table tr", {L"background-color: " + ColorToHex(m_crRow) + L";"});
-    AppendRule(out, L"#$ID$ .table tr:nth-of-type(odd)", {L"background-color: " + ColorToHex(m_crRowAlternate) + L";"});
+    AppendRule(out, L"#$ID$ .table tr", {L"background-color: " + ColorToHex(s.m_crRow) + L";"});
+    AppendRule(out, L"#$ID$ .table tr:nth-of-type(odd)", {L"background-color: " + ColorToHex(s.m_crRowAlternate) + L";"});
     const wchar_t* cellSelector = L"#$ID$ .table thead, #$ID$ .table tbody, #$ID$ .table tr, #$ID$ .table th, #$ID$ .table td";
     const std::wstring cellPaddingDeclaration = L"padding: " + cellPadding + L"px;";
-    if (m_bBorderedTable != 0)
+    if (s.m_bBorderedTable != 0)
         AppendRule(out, cellSelector, {border, cellPaddingDeclaration});
     else
         AppendRule(out, cellSelector, {cellPaddingDeclaration});
     AppendRule(out, L"#$ID$ div table td", {cellPaddingDeclaration});
     AppendRule(out, L"#$ID$ input, #$ID$ select", {L"height: " + height + L"px;"});
     AppendRule(out, L"#$ID$ input, #$ID$ select, #$ID$ textarea", {L"width: 100%;"});
-    AppendRule(out, L"#$ID$ textarea", {L"height: " + IntToString(m_nTextareaHeight) + L"px;"});
+    AppendRule(out, L"#$ID$ textarea", {L"height: " + IntToString(s.m_nTextareaHeight) + L"px;"});
     AppendRule(out, L"#$ID$ #search_name, #$ID$ input[type='checkbox']", {L"width: auto !important;"});
 
     AppendRule(out, L"#$ID$ .arrow-up",
@@ -108,9 +109,9 @@ std::wstring CPagevaneExtension::GetCSS()
     // The page links take the button colours the other way round; the current page's item takes them as buttons do.
     AppendRule(out, L"#$ID$ .pagination > li > a, #$ID$ .pagination > li > span",
                {L"position: relative;", L"float: left;",
-                L"padding: " + IntToString(m_nButtonPaddingV) + L"px " + IntToString(m_nButtonPaddingH) + L"px;",
-                L"text-decoration: none;", L"background-color: " + ColorToHex(m_crButtonText) + L";",
-                L"border: 1px " + ColorToHex(m_crBorder) + L" solid;", L"color: " + ColorToHex(m_crButtonBackground) + L";",
+                L"padding: " + IntToString(s.m_nButtonPaddingV) + L"px " + IntToString(s.m_nButtonPaddingH) + L"px;",
+                L"text-decoration: none;", L"background-color: " + ColorToHex(s.m_crButtonText) + L";",
+                L"border: 1px " + ColorToHex(s.m_crBorder) + L" solid;", L"color: " + ColorToHex(s.m_crButtonBackground) + L";",
                 L"margin-left: -1px;"});
     AppendRule(out, L"#$ID$ .pagination > li:first-child > a, #$ID$ .pagination > li:first-child > span",
                {L"margin-left: 0;", L"border-bottom-left-radius: " + buttonRadius + L"px;",
@@ -121,8 +122,8 @@ std::wstring CPagevaneExtension::GetCSS()
                L"#$ID$ .pagination > .active > a, #$ID$ .pagination > .active > span, #$ID$ .pagination > .active > a:hover, "
                L"#$ID$ .pagination > .active > span:hover, #$ID$ .pagination > .active > a:focus, "
                L"#$ID$ .pagination > .active > span:focus",
-               {L"z-index: 2;", L"background-color: " + ColorToHex(m_crButtonBackground) + L";",
-                L"border-color: " + ColorToHex(m_crButtonBackground) + L";", L"color: " + ColorToHex(m_crButtonText) + L";",
+               {L"z-index: 2;", L"background-color: " + ColorToHex(s.m_crButtonBackground) + L";",
+                L"border-color: " + ColorToHex(s.m_crButtonBackground) + L";", L"color: " + ColorToHex(s.m_crButtonText) + L";",
                 L"cursor: default;"});
     AppendRule(out,
                L"#$ID$ .pagination > .disabled > span, #$ID$ .pagination > .disabled > span:hover, "
@@ -148,3 +149,5 @@ std::wstring CPagevaneExtension::GetCSS()
     AppendRule(out, L".alert-danger", {L"background-color: #f2dede;", L"border-color: #ebccd1;", L"color: #a94442;"});
     return out;
 }
+
+} // namespace pv

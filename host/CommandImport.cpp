@@ -5,8 +5,8 @@
 #include "Commands.h"
 #include "Document.h"
 #include "FileIO.h"
+#include "../extension/SettingsTable.h"
 #include "HostError.h"
-#include "RecordLayout.h"
 
 namespace {
 
@@ -27,19 +27,22 @@ int RunImport(const Arguments& args)
     CArchive defaults;
     fresh->Serialize(defaults);
     CArchive defaultsReader(defaults.Buffer());
-    std::vector<RecordValue> values = RecordLayout::Read(defaultsReader);
-    RecordLayout::ApplySettings(values, settings);
+    PvSettings values;
+    pv::SerializeSettings(defaultsReader, values);
+    std::wstring error;
+    if (!pv::ApplySettingsText(values, settings, error))
+        throw HostError(error);
 
     // Open the record as opening a document does: through the object's Serialize.
     CArchive record;
-    RecordLayout::Write(record, values);
+    pv::SerializeSettings(record, values);
     CArchive reader(record.Buffer());
     PlacedObject placed;
     placed.object = library.CreateObject();
     placed.object->Serialize(reader);
     if (reader.Remaining() != 0)
         throw HostError(L"the object did not read back the whole record");
-    placed.id = static_cast<int32_t>(values[0].number);
+    placed.id = values.m_nID;
     placed.rect = kPlacedRect;
     RECT rect = {kPlacedRect.left, kPlacedRect.top, kPlacedRect.right, kPlacedRect.bottom};
     placed.object->Move(&rect);

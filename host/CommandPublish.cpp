@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "../platform/StringUtil.h"
+#include "../publish/PublishFolders.h"
 #include "Commands.h"
 #include "Document.h"
 #include "FileIO.h"
@@ -43,7 +44,10 @@ int RunPublish(const Arguments& arguments)
     host::MakeFolders(folder);
 
     PvStringArray hostScripts, fonts;
-    const std::wstring scriptFolder = host::ScriptFolder(folders);
+    // The host's scripts go where its list puts script files: the folder that the object's lookup finds too,
+    // so that they land beside the object's plug-in. The lookup lowers the list it searches: a copy.
+    PvStringArray lookup = folders;
+    const std::wstring scriptFolder = pv::PublishSubFolder(lookup, L"x.js");
     for (const PlacedObject& placed : doc.objects)
     {
         placed.object->SetPublishFolders(folders);
@@ -59,8 +63,12 @@ int RunPublish(const Arguments& arguments)
 
     // A host hands over the publish folder with its closing separator.
     const std::wstring folderArgument = pv::EndsWith(folder, L"\\") ? folder : folder + L"\\";
+    // An object that could not write its files leaves a page that fails on the server: the rest is still
+    // published, and the command then fails naming the objects.
+    std::wstring incomplete;
     for (const PlacedObject& placed : doc.objects)
-        placed.object->CopyFiles(folderArgument, std::wstring());
+        if (!placed.object->CopyFiles(folderArgument, std::wstring()))
+            incomplete += (incomplete.empty() ? L"" : L", ") + placed.ElementId();
 
     std::wstring scriptTarget = folder;
     if (!scriptFolder.empty())
@@ -70,6 +78,8 @@ int RunPublish(const Arguments& arguments)
     }
     for (const std::wstring& script : hostScripts)
         CopyHostFile(script, scriptTarget);
+    if (!incomplete.empty())
+        throw HostError(L"not every file of " + incomplete + L" could be written into " + folder);
     return 0;
 }
 

@@ -1,8 +1,8 @@
 // pagevane settings DOC: every archived member of each object in the document, as name=value lines.
+#include "../extension/SettingsTable.h"
 #include "Commands.h"
 #include "Document.h"
 #include "FileIO.h"
-#include "RecordLayout.h"
 
 namespace {
 
@@ -19,7 +19,9 @@ int RunSettings(const Arguments& args)
         CArchive reader(record.Buffer());
         if (doc.objects.size() > 1)
             out += L"# object " + std::to_wstring(placed.id) + L"\n";
-        out += RecordLayout::FormatSettings(RecordLayout::Read(reader));
+        PvSettings values;
+        pv::SerializeSettings(reader, values);
+        out += pv::FormatSettingsText(values);
     }
     host::WriteStdout(out);
     return 0;

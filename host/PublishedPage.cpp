@@ -48,18 +48,6 @@ PvStringArray ParsePublishFolders(const std::wstring& list)
     return entries;
 }
 
-std::wstring ScriptFolder(const PvStringArray& folders)
-{
-    std::wstring result;
-    for (const std::wstring& entry : folders)
-    {
-        const std::vector<std::wstring> parts = pv::Split(pv::ToLower(entry), L'|');
-        if (parts[0] == L"js")
-            result = parts.size() > 1 ? parts[1] : std::wstring();
-    }
-    return result;
-}
-
 std::wstring WindowsPath(const std::wstring& path)
 {
     std::wstring windowsPath = path;

@@ -10,9 +10,6 @@ namespace host {
 
 // "js|js;css|css" as the list's entries; empty entries are dropped, so the empty text gives an empty list.
 PvStringArray ParsePublishFolders(const std::wstring& list);
-// The subfolder for script files: the last entry for "js", in lower case, as the object's lookup finds it, so
-// that the host's scripts land beside the object's plug-in.
-std::wstring ScriptFolder(const PvStringArray& folders);
 // An absolute path with backslashes. Under Wine a Unix path ("/var/www/site") becomes the drive path that maps it.
 std::wstring WindowsPath(const std::wstring& path);
 // Creates `folder` and every folder above it; throws HostError when it does not exist afterwards.

@@ -8,10 +8,12 @@ namespace {
 // The class library writes this tag before the length of a Unicode string.
 const uint8_t kUnicodeTag[3] = {0xFF, 0xFE, 0xFF};
 
-// Windows-1252 code points of the bytes 0x80 to 0x9F; the other bytes are their own code points.
+// Windows-1252 code points of the bytes 0x80 to 0x9F; the other bytes are their own code points. The five
+// bytes that the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters of
+// the same number, as Windows converts them, so that they survive the next save.
 const char16_t kCp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 std::u16string ToUtf16(const std::wstring& text)
 {
@@ -193,12 +195,12 @@ CArchive& CArchive::operator<<(const std::wstring& value)
     return *this;
 }
 
-CArchive& CArchive::operator>>(std::wstring& value)
+void CArchive::ReadStringHeader(uint32_t& length, bool& unicode)
 {
     RequireLoading();
     // The length form, with the Unicode tag in front of it when the string was written as UTF-16.
-    bool unicode = false;
-    uint32_t length = ReadByte();
+    unicode = false;
+    length = ReadByte();
     if (length == 0xFF)
     {
         length = ReadUInt16();
@@ -219,6 +221,14 @@ CArchive& CArchive::operator>>(std::wstring& value)
     const uint64_t bytes = unicode ? static_cast<uint64_t>(length) * 2 : length;
     if (bytes > Remaining())
         throw CArchiveException(CArchiveException::badLength, m_pos);
+}
+
+CArchive& CArchive::operator>>(std::wstring& value)
+{
+    uint32_t length = 0;
+    bool unicode = false;
+    ReadStringHeader(length, unicode);
+    const uint64_t bytes = unicode ? static_cast<uint64_t>(length) * 2 : length;
     const uint8_t* p = m_data.data() + m_pos;
     if (unicode)
     {
@@ -259,10 +269,20 @@ void CArchive::ReadStringArray(std::vector<std::wstring>& values)
     uint32_t count = ReadUInt16();
     if (count == 0xFFFF)
         count = ReadUInt32();
-    // Each element takes at least one byte, so a count beyond the remaining bytes cannot be real; checking it
-    // here keeps a damaged count from reserving memory that the data cannot fill.
+    // Each element takes at least one byte, so a count beyond the remaining bytes cannot be real. A smaller
+    // damaged count could still reserve a string object per remaining byte: the elements' lengths are walked
+    // first, so that nothing is reserved for elements that the data does not hold.
     if (count > Remaining())
         throw CArchiveException(CArchiveException::badLength, m_pos);
+    const size_t start = m_pos;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t length = 0;
+        bool unicode = false;
+        ReadStringHeader(length, unicode);
+        m_pos += unicode ? static_cast<size_t>(length) * 2 : length;
+    }
+    m_pos = start;
     std::vector<std::wstring> read;
     read.reserve(count);
     for (uint32_t i = 0; i < count; ++i)

@@ -66,6 +66,8 @@ private:
     uint8_t ReadByte();
     uint16_t ReadUInt16();
     uint32_t ReadUInt32();
+    // A string's length form: its length in characters, and whether they are UTF-16; refuses a length beyond the data.
+    void ReadStringHeader(uint32_t& length, bool& unicode);
     void WriteByte(uint8_t value);
     void WriteUInt16(uint16_t value);
     void Need(size_t count) const;

@@ -1,10 +1,10 @@
 // Writing the published files: the runtime script and the alert plug-in, copied from the DLL's resources.
 #include <windows.h>
 
-#include "../extension/PagevaneExtension.h"
+#include "PublishFiles.h"
+
 #include "../platform/StringUtil.h"
 #include "../platform/win32/Module.h"
-#include "PublishRoutines.h"
 
 namespace pv {
 
@@ -15,7 +15,7 @@ bool CopyResourceToFile(const std::wstring& name, const std::wstring& type, cons
     HGLOBAL handle = info ? LoadResource(ModuleHandle(), info) : nullptr;
     const void* bytes = handle ? LockResource(handle) : nullptr;
     if (bytes == nullptr)
-        return true;
+        return false;
     const DWORD size = SizeofResource(ModuleHandle(), info);
 
     std::wstring path = folder;
@@ -46,25 +46,3 @@ bool CreateFolderPath(const std::wstring& path)
 }
 
 } // namespace pv
-
-bool CPagevaneExtension::CopyFiles(const std::wstring& folder, const std::wstring&)
-{
-    // The folder is made first: otherwise a folder that does not exist yet would get the plug-in (its folder is
-    // made below) but silently not the runtime script.
-    pv::CreateFolderPath(pv::JoinFolder(folder, std::wstring()));
-    // Errors of either copy are swallowed: the host's publishing goes on and the other file is still written.
-    pv::CopyResourceToFile(L"pv.tabulon.php", L"PHP", folder);
-    const std::wstring sub = PrepareImagesFolder(folder, L"x.js");
-    pv::CopyResourceToFile(L"alert.min.js", L"JS", pv::JoinFolder(folder, sub));
-    return true;
-}
-
-std::wstring CPagevaneExtension::PrepareImagesFolder(const std::wstring& folder, const std::wstring& fileName)
-{
-    std::wstring sub = GetPublishSubFolder(fileName);
-    // The separator goes in only when the folder lacks one, so "site" and "js" make "site\js", not "sitejs".
-    pv::CreateFolderPath(pv::JoinFolder(folder, sub));
-    if (!sub.empty())
-        sub += L"\\";
-    return sub;
-}

@@ -1,7 +1,7 @@
-// The publish-folder lookup and the lists of host scripts and fonts that the page needs.
-#include "../extension/PagevaneExtension.h"
+// The publish-folder lookup and the path and list helpers of publishing.
+#include "PublishFolders.h"
+
 #include "../platform/StringUtil.h"
-#include "PublishRoutines.h"
 
 namespace pv {
 
@@ -30,43 +30,24 @@ std::wstring FileExtension(const std::wstring& path)
     return path.substr(dot);
 }
 
-} // namespace pv
-
-void CPagevaneExtension::SetPublishFolders(const PvStringArray& list)
+std::wstring PublishSubFolder(std::vector<std::wstring>& folders, const std::wstring& fileName)
 {
-    m_arrPublishFolders = list;
-}
-
-void CPagevaneExtension::IncludeResource(PvStringArray& list)
-{
-    pv::AddUniqueString(list, L"jquery-1.11.1.min.js");
-    pv::AddUniqueString(list, L"util.min.js");
-}
-
-void CPagevaneExtension::IncludeFonts(PvStringArray& list)
-{
-    pv::AddUniqueString(list, m_strFontName);
-}
-
-std::wstring CPagevaneExtension::GetDocumentReadyScript()
-{
-    return std::wstring();
-}
-
-std::wstring CPagevaneExtension::GetPublishSubFolder(const std::wstring& fileName)
-{
-    const std::wstring dotted = pv::FileExtension(fileName);
+    const std::wstring dotted = FileExtension(fileName);
     if (dotted.empty())
         return std::wstring();
-    const std::wstring extension = pv::ReplaceAll(pv::ToLower(dotted), L".", L"");
+    const std::wstring extension = ReplaceAll(ToLower(dotted), L".", L"");
     std::wstring result;
-    for (std::wstring& entry : m_arrPublishFolders)
+    for (std::wstring& entry : folders)
     {
-        // The list is lowered in place as it is searched, as the host has always seen it after a lookup.
-        entry = pv::ToLower(entry);
-        const std::vector<std::wstring> parts = pv::Split(entry, L'|');
+        // The extension part is lowered in place, as the host has always seen the list after a lookup; the
+        // subfolder keeps the host's capitals, so that every later lookup finds the same folder name.
+        const size_t bar = entry.find(L'|');
+        entry = ToLower(entry.substr(0, bar)) + (bar == std::wstring::npos ? std::wstring() : entry.substr(bar));
+        const std::vector<std::wstring> parts = Split(entry, L'|');
         if (parts[0] == extension)
             result = parts.size() > 1 ? parts[1] : std::wstring();
     }
     return result;
 }
+
+} // namespace pv

@@ -92,6 +92,26 @@ TEST(Archive, LoadsStringsWrittenWithoutTheUnicodeTag)
     EXPECT_EQ(LoadString(widest), std::wstring(65536, L'y'));
 }
 
+TEST(Archive, TheFiveBytesWindows1252LeavesUndefinedAreTheirControlCharactersBothWays)
+{
+    const Bytes oneByteForm = {0x07, 0x80, 0x81, 0x8D, 0x8F, 0x90, 0x9D, 0x9F};
+    const std::wstring expected = L"\u20ac\u0081\u008d\u008f\u0090\u009d\u0178";
+    const std::wstring loaded = LoadString(oneByteForm);
+    EXPECT_EQ(loaded, expected);
+    // The next save keeps them as they are, and they read back the same.
+    const Bytes saved = Stored(loaded);
+    EXPECT_EQ(saved, (Bytes{0xFF, 0xFE, 0xFF, 0x07, 0xAC, 0x20, 0x81, 0x00, 0x8D, 0x00, 0x8F, 0x00, 0x90, 0x00, 0x9D, 0x00,
+                            0x78, 0x01}));
+    EXPECT_EQ(LoadString(saved), expected);
+    // Every byte of the one-byte form is one character, none of them the replacement character.
+    Bytes all = {0xFF, 0x00, 0x01};
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<uint8_t>(b));
+    const std::wstring every = LoadString(all);
+    ASSERT_EQ(every.size(), 256u);
+    EXPECT_EQ(every.find(L'\uFFFD'), std::wstring::npos);
+}
+
 TEST(Archive, StringArrayCounts)
 {
     {
@@ -152,6 +172,37 @@ TEST(Archive, ACountBeyondTheDataIsRefusedBeforeAnythingIsReserved)
     std::vector<std::wstring> values = {L"old"};
     EXPECT_THROW(ar.ReadStringArray(values), CArchiveException);
     EXPECT_EQ(values, std::vector<std::wstring>{L"old"});
+}
+
+TEST(Archive, ADamagedCountWithinTheDataIsRefusedBeforeAnythingIsReserved)
+{
+    // Three million elements announced, and three million bytes after the count: each could be an empty string,
+    // but the last one is cut. Reserving the elements first would take about 96 MB (a string object each),
+    // beyond what the test's allocator allows (max_allocation_size_mb): the count must fail as an archive error.
+    const uint32_t count = 3000000;
+    Bytes bytes = {0xFF, 0xFF, static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count >> 16),
+                   static_cast<uint8_t>(count >> 24)};
+    bytes.insert(bytes.end(), count - 1, 0x00);
+    bytes.push_back(0xFF);
+    CArchive ar(bytes);
+    std::vector<std::wstring> values = {L"old"};
+    try
+    {
+        ar.ReadStringArray(values);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const CArchiveException& e)
+    {
+        EXPECT_EQ(e.GetCause(), CArchiveException::endOfFile);
+    }
+    EXPECT_EQ(values, std::vector<std::wstring>{L"old"});
+
+    // A count that the data does hold is read, up to the last element.
+    Bytes held = {0x03, 0x00, 0x00, 0x01, 'a', 0x00};
+    CArchive whole(held);
+    whole.ReadStringArray(values);
+    EXPECT_EQ(values, (std::vector<std::wstring>{L"", L"a", L""}));
+    EXPECT_EQ(whole.Remaining(), 0u);
 }
 
 TEST(Archive, WrongDirectionIsAnError)

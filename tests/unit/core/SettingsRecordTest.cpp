@@ -1,22 +1,23 @@
-// Defaults, SetDefaults, and the object's record in the document: round trips, golden bytes, damage.
+// Defaults, SetDefaults, and the object's record in the document: round trips, golden bytes, damage. Built
+// natively over the settings table, and for Windows over the page object of the DLL (RecordSubject.h).
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "extension/PagevaneExtension.h"
+#include "RecordSubject.h"
 
 namespace {
 
 typedef std::vector<uint8_t> Bytes;
 
-Bytes Store(CPagevaneExtension& object)
+Bytes Store(RecordSubject& object)
 {
     CArchive ar;
     object.Serialize(ar);
     return ar.Buffer();
 }
 
-void Load(CPagevaneExtension& object, const Bytes& bytes)
+void Load(RecordSubject& object, const Bytes& bytes)
 {
     CArchive ar(bytes);
     object.Serialize(ar);
@@ -50,15 +51,17 @@ struct Record
 
 TEST(Settings, NewObjectHasTheDefaults)
 {
-    CPagevaneExtension o;
+    RecordSubject o;
     for (const std::wstring* s : {&o.m_strServer, &o.m_strUsername, &o.m_strPassword, &o.m_strDatabase, &o.m_strTable,
                                   &o.m_strPrimaryKey, &o.m_strFilter})
         EXPECT_TRUE(s->empty());
     EXPECT_TRUE(o.m_arrFields.empty());
-    EXPECT_TRUE(o.m_arrPublishFolders.empty());
     EXPECT_EQ(o.m_nID, 0);
+#ifdef TABULON_RECORD_THROUGH_DLL
+    EXPECT_TRUE(o.m_arrPublishFolders.empty());
     EXPECT_EQ(o.m_nDisplayMode, 1);
     EXPECT_FALSE(o.m_bPositionSet);
+#endif
     EXPECT_EQ(o.m_strFontName, L"Arial");
     EXPECT_EQ(o.m_nFontSize, 8);
     const std::pair<PvColor, PvColor> colours[] = {
@@ -90,12 +93,14 @@ TEST(Settings, NewObjectHasTheDefaults)
 
 TEST(Settings, SetDefaultsResetsStyleAndTextsAndKeepsTheRest)
 {
-    CPagevaneExtension o;
+    RecordSubject o;
     o.m_strServer = L"db";
     o.m_strTable = L"t";
     o.m_strFilter = L"'a=1'";
     o.m_arrFields = {L"id|ID|||editbox|yes|"};
+#ifdef TABULON_RECORD_THROUGH_DLL
     o.m_arrPublishFolders = {L"js|js"};
+#endif
     o.m_nID = 5;
     o.m_strFontName = L"Verdana";
     o.m_crFocus = 0;
@@ -107,7 +112,9 @@ TEST(Settings, SetDefaultsResetsStyleAndTextsAndKeepsTheRest)
     EXPECT_EQ(o.m_strTable, L"t");
     EXPECT_EQ(o.m_strFilter, L"'a=1'");
     EXPECT_EQ(o.m_arrFields.size(), 1u);
+#ifdef TABULON_RECORD_THROUGH_DLL
     EXPECT_EQ(o.m_arrPublishFolders.size(), 1u);
+#endif
     EXPECT_EQ(o.m_nID, 5);
     EXPECT_EQ(o.m_strFontName, L"Arial");
     EXPECT_EQ(o.m_crFocus, 0xE9AF66u);
@@ -118,7 +125,7 @@ TEST(Settings, SetDefaultsResetsStyleAndTextsAndKeepsTheRest)
 
 TEST(SettingsRecord, GoldenBytesOfANewObject)
 {
-    CPagevaneExtension o;
+    RecordSubject o;
     Record r;
     r.I(100).I(0).S("").S("").S("").S("").S("").S("").A0().S("Arial").I(8);
     r.I(0xF9F9F9).I(0x333333).I(0xFFFFFF).I(0xF9F9F9).I(0xDDDDDD).I(0x454545).I(0x97F8FF).I(0xE9AF66);
@@ -134,7 +141,7 @@ TEST(SettingsRecord, GoldenBytesOfANewObject)
 }
 
 // Every setting different from its default, so that a member read into the wrong place shows.
-void Customise(CPagevaneExtension& o)
+void Customise(RecordSubject& o)
 {
     o.m_nID = 42;
     o.m_strServer = L"db.example";
@@ -170,17 +177,19 @@ void Customise(CPagevaneExtension& o)
 
 TEST(SettingsRecord, RoundTripsKeepEverySetting)
 {
-    CPagevaneExtension fresh, freshCopy;
+    RecordSubject fresh, freshCopy;
     Load(freshCopy, Store(fresh));
     EXPECT_EQ(Store(freshCopy), Store(fresh));
     EXPECT_TRUE(freshCopy.m_strServer.empty());
     EXPECT_TRUE(freshCopy.m_arrFields.empty());
 
-    CPagevaneExtension custom;
+    RecordSubject custom;
     Customise(custom);
-    CPagevaneExtension back;
+    RecordSubject back;
     back.m_arrFields = {L"old|Old"};
+#ifdef TABULON_RECORD_THROUGH_DLL
     back.m_arrPublishFolders = {L"js|scripts"};
+#endif
     Load(back, Store(custom));
     EXPECT_EQ(Store(back), Store(custom));
     EXPECT_EQ(back.m_nID, 42);
@@ -188,19 +197,21 @@ TEST(SettingsRecord, RoundTripsKeepEverySetting)
     EXPECT_EQ(back.m_strLabelEdit, L"");
     EXPECT_EQ(back.m_nRowsPerPage, custom.m_nRowsPerPage);
     EXPECT_EQ(back.m_strPassword, L"p\u00e4ss");
+#ifdef TABULON_RECORD_THROUGH_DLL
     // Host state is not in the record.
     EXPECT_EQ(back.m_arrPublishFolders, std::vector<std::wstring>{L"js|scripts"});
+#endif
     EXPECT_EQ(Store(custom).size() > Store(fresh).size(), true);
 }
 
 TEST(SettingsRecord, LongStringsAndManyFieldsSurvive)
 {
-    CPagevaneExtension o;
+    RecordSubject o;
     for (size_t n : {254u, 255u, 65534u, 70000u})
     {
         o.m_strFilter = std::wstring(n, L'f');
         o.m_strServer = std::wstring(n, L'\u00fc');
-        CPagevaneExtension back;
+        RecordSubject back;
         Load(back, Store(o));
         EXPECT_EQ(back.m_strFilter, o.m_strFilter) << n;
         EXPECT_EQ(back.m_strServer, o.m_strServer) << n;
@@ -208,20 +219,20 @@ TEST(SettingsRecord, LongStringsAndManyFieldsSurvive)
     o.m_arrFields.clear();
     for (int i = 0; i < 10000; ++i)
         o.m_arrFields.push_back(L"col" + std::to_wstring(i) + L"|Column " + std::to_wstring(i) + L"||no|editbox|yes|50");
-    CPagevaneExtension back;
+    RecordSubject back;
     Load(back, Store(o));
     EXPECT_EQ(back.m_arrFields, o.m_arrFields);
 }
 
 TEST(SettingsRecord, AnyVersionIsReadWithTheSameLayout)
 {
-    CPagevaneExtension custom;
+    RecordSubject custom;
     Customise(custom);
     Bytes bytes = Store(custom);
     for (uint8_t v : {0, 99, 101, 255})
     {
         bytes[0] = v;
-        CPagevaneExtension back;
+        RecordSubject back;
         Load(back, bytes);
         bytes[0] = 100;
         EXPECT_EQ(Store(back), bytes) << int(v);
@@ -230,17 +241,19 @@ TEST(SettingsRecord, AnyVersionIsReadWithTheSameLayout)
 
 TEST(SettingsRecord, EveryTruncationRaisesTheArchiveErrorAndKeepsWhatWasRead)
 {
-    CPagevaneExtension custom;
+    RecordSubject custom;
     Customise(custom);
     const Bytes full = Store(custom);
-    const CPagevaneExtension defaults;
+    const RecordSubject defaults;
     for (size_t n = 0; n < full.size(); ++n)
     {
-        CPagevaneExtension target;
+        RecordSubject target;
         CArchive ar(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n)));
         ASSERT_THROW(target.Serialize(ar), CArchiveException) << "cut at " << n;
         if (n >= 8)  // version and m_nID were read completely
+        {
             ASSERT_EQ(target.m_nID, 42) << "cut at " << n;
+        }
         // The last member is read last: it keeps its old value whatever the cut.
         ASSERT_EQ(target.m_nEditorPaddingV, defaults.m_nEditorPaddingV) << "cut at " << n;
     }

@@ -1,15 +1,15 @@
-// Writes real records of the page object into a folder, as the fuzzer's seed corpus.
+// Writes real settings records into a folder, as the fuzzer's seed corpus.
 #include <cstdio>
 #include <string>
 
-#include "extension/PagevaneExtension.h"
+#include "extension/SettingsTable.h"
 
 namespace {
 
-bool Write(const std::string& folder, const char* name, CPagevaneExtension& object)
+bool Write(const std::string& folder, const char* name, PvSettings& settings)
 {
     CArchive ar;
-    object.Serialize(ar);
+    pv::SerializeSettings(ar, settings);
     const std::string path = folder + "/" + name;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -28,8 +28,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-    CPagevaneExtension fresh;
-    CPagevaneExtension configured;
+    PvSettings fresh;
+    pv::ApplyDefaults(fresh);
+    PvSettings configured = fresh;
     configured.m_nID = 3;
     configured.m_strServer = L"localhost";
     configured.m_strDatabase = L"shop";
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
                               L"state|State||no|combobox|yes|open,closed", L"notes|Notes||no|textarea|no|2000",
                               L"done|Done||no|checkbox|yes|", L"due|Due||no|date|yes|"};
     configured.m_strLabelEdit = L"";
-    CPagevaneExtension wide;
+    PvSettings wide = fresh;
     wide.m_strFilter = std::wstring(300, L'\u00e9');
     wide.m_strLabelOk = L"\U0001F600";
     for (int i = 0; i < 40; ++i)

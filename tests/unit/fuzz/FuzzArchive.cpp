@@ -1,33 +1,33 @@
-// Feeds arbitrary bytes to the page object's record reader: it must read them or raise the archive error,
+// Feeds arbitrary bytes to the settings record's reader: it must read them or raise the archive error,
 // without crashing, leaking or reserving memory the data cannot fill.
 #include <cstddef>
 #include <cstdint>
 
 #include "extension/FieldDefinition.h"
-#include "extension/PagevaneExtension.h"
+#include "extension/SettingsTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CArchive ar(std::vector<uint8_t>(data, data + size));
-    CPagevaneExtension object;
+    PvSettings settings;
     try
     {
-        object.Serialize(ar);
+        pv::SerializeSettings(ar, settings);
     }
     catch (const CArchiveException&)
     {
         return 0;
     }
     // A record that reads completely is written back and read again to the same bytes.
-    for (const std::wstring& record : object.m_arrFields)
+    for (const std::wstring& record : settings.m_arrFields)
         FieldDefinition::Parse(record).Format();
     CArchive stored;
-    object.Serialize(stored);
+    pv::SerializeSettings(stored, settings);
     CArchive again(stored.Buffer());
-    CPagevaneExtension copy;
-    copy.Serialize(again);
+    PvSettings copy;
+    pv::SerializeSettings(again, copy);
     CArchive restored;
-    copy.Serialize(restored);
+    pv::SerializeSettings(restored, copy);
     if (restored.Buffer() != stored.Buffer())
         __builtin_trap();
     return 0;

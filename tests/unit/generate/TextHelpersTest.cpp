@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "generate/TextLiteral.h"
-#include "publish/PublishRoutines.h"
+#include "publish/PublishFolders.h"
 
 namespace {
 
@@ -52,6 +52,19 @@ TEST(PublishHelpers, AddUniqueStringComparesExactly)
     pv::AddUniqueString(list, L"");
     pv::AddUniqueString(list, L"");
     EXPECT_EQ(list, (std::vector<std::wstring>{L"a", L"A", L""}));
+}
+
+TEST(PublishHelpers, SubFolderKeepsTheHostsCapitalsThroughEveryLookup)
+{
+    std::vector<std::wstring> list = {L"CSS|Styles", L"Js|JS", L"PHP"};
+    for (int lookup = 0; lookup < 3; ++lookup)
+    {
+        EXPECT_EQ(pv::PublishSubFolder(list, L"alert.min.js"), L"JS") << lookup;
+        EXPECT_EQ(pv::PublishSubFolder(list, L"A.Css"), L"Styles") << lookup;
+        EXPECT_EQ(pv::PublishSubFolder(list, L"pv.tabulon.php"), L"") << lookup;
+    }
+    // Only the extensions are lowered in place.
+    EXPECT_EQ(list, (std::vector<std::wstring>{L"css|Styles", L"js|JS", L"php"}));
 }
 
 } // namespace

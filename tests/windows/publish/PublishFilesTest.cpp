@@ -127,7 +127,7 @@ TEST(PublishSubFolder, LooksUpTheExtensionInTheList)
     };
     const Case cases[] = {
         {{}, L"x.js", L""},
-        {{L"JS|Js"}, L"x.js", L"js"},
+        {{L"JS|Js"}, L"x.js", L"Js"},
         {{L"js|js"}, L"X.JS", L"js"},
         {{L"css|styles", L"js|scripts"}, L"site.min.css", L"styles"},
         {{L"js|first", L"css|styles", L"js|second"}, L"x.js", L"second"},
@@ -149,15 +149,18 @@ TEST(PublishSubFolder, LooksUpTheExtensionInTheList)
     }
 }
 
-TEST(PublishSubFolder, ListIsCopiedAndLoweredByALookup)
+TEST(PublishSubFolder, ListIsCopiedAndItsExtensionsLoweredByALookup)
 {
     Object o = NewObject();
-    PvStringArray list = {L"JS|Scripts", L"CSS|Styles"};
+    PvStringArray list = {L"JS|Scripts", L"CSS|Styles|More"};
     o->SetPublishFolders(list);
     list.push_back(L"js|other");
     EXPECT_EQ(o->m_arrPublishFolders.size(), 2u) << "the object keeps a copy, not the host's list";
-    EXPECT_EQ(o->GetPublishSubFolder(L"x.js"), L"scripts");
-    EXPECT_EQ(o->m_arrPublishFolders, (PvStringArray{L"js|scripts", L"css|styles"}));
+    EXPECT_EQ(o->GetPublishSubFolder(L"x.js"), L"Scripts");
+    EXPECT_EQ(o->m_arrPublishFolders, (PvStringArray{L"js|Scripts", L"css|Styles|More"}));
+    // Every later lookup (the script block's, CopyFiles') finds the folder under the same name.
+    EXPECT_EQ(o->GetPublishSubFolder(L"x.js"), L"Scripts");
+    EXPECT_EQ(o->GetPublishSubFolder(L"x.CSS"), L"Styles");
     o->SetPublishFolders({L"a|b"});
     EXPECT_EQ(o->m_arrPublishFolders, PvStringArray{L"a|b"});
 }
@@ -211,12 +214,12 @@ TEST_F(PublishFolder, ScriptFolderIsCreatedWithOrWithoutTrailingSeparators)
         o->SetPublishFolders({L"Js|JS"});
         const std::wstring site = m_base + L"\\site" + std::to_wstring(wcslen(ending));
         ASSERT_TRUE(CreateDirectoryW(site.c_str(), nullptr));
-        EXPECT_EQ(o->PrepareImagesFolder(site + ending, L"x.js"), L"js\\") << ending;
+        EXPECT_EQ(o->PrepareImagesFolder(site + ending, L"x.js"), L"JS\\") << ending;
         EXPECT_TRUE(o->CopyFiles(site + ending, L""));
-        EXPECT_EQ(Names(site), (std::vector<std::wstring>{L"js", L"pv.tabulon.php"})) << ending;
-        EXPECT_EQ(Names(site + L"\\js"), std::vector<std::wstring>{L"alert.min.js"}) << ending;
+        EXPECT_EQ(Names(site), (std::vector<std::wstring>{L"JS", L"pv.tabulon.php"})) << ending;
+        EXPECT_EQ(Names(site + L"\\JS"), std::vector<std::wstring>{L"alert.min.js"}) << ending;
         EXPECT_EQ(ReadBytes(site + L"\\pv.tabulon.php"), m_runtime);
-        EXPECT_EQ(ReadBytes(site + L"\\js\\alert.min.js"), m_plugin);
+        EXPECT_EQ(ReadBytes(site + L"\\JS\\alert.min.js"), m_plugin);
     }
     // Nothing beside the sites: without a trailing separator the subfolder is not made as "site0js".
     EXPECT_EQ(Names(m_base), (std::vector<std::wstring>{L"site0", L"site1", L"site3"}));
@@ -250,12 +253,15 @@ TEST_F(PublishFolder, FolderNamesKeepTheirCapitals)
     ASSERT_TRUE(CreateDirectoryW(site.c_str(), nullptr));
     EXPECT_TRUE(o->CopyFiles(site, L""));
     EXPECT_EQ(Names(m_base), std::vector<std::wstring>{L"My Site"});
-    // The lookup lowers the subfolder; the host's folder is used as given.
-    EXPECT_EQ(Names(site), (std::vector<std::wstring>{L"pv.tabulon.php", L"scripts"}));
-    EXPECT_EQ(ReadBytes(site + L"\\scripts\\alert.min.js"), m_plugin);
+    // The subfolder is made as the list names it, the name the script block's address uses; the host's folder
+    // is used as given.
+    EXPECT_EQ(Names(site), (std::vector<std::wstring>{L"Scripts", L"pv.tabulon.php"}));
+    EXPECT_EQ(Names(site + L"\\Scripts"), std::vector<std::wstring>{L"alert.min.js"});
+    EXPECT_EQ(ReadBytes(site + L"\\Scripts\\alert.min.js"), m_plugin);
+    EXPECT_NE(o->GetHeaderHtml().find(L"src=\"Scripts/alert.min.js\""), std::wstring::npos);
 }
 
-TEST_F(PublishFolder, AFileThatCannotBeWrittenLeavesTheOtherAndSuccess)
+TEST_F(PublishFolder, AFileThatCannotBeWrittenLeavesTheOtherAndFails)
 {
     // The plug-in's folder is taken by a file of that name, so the plug-in cannot be written.
     {
@@ -266,7 +272,7 @@ TEST_F(PublishFolder, AFileThatCannotBeWrittenLeavesTheOtherAndSuccess)
         HANDLE blocker = CreateFileW((site + L"js").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         ASSERT_NE(blocker, INVALID_HANDLE_VALUE);
         CloseHandle(blocker);
-        EXPECT_TRUE(o->CopyFiles(site, L""));
+        EXPECT_FALSE(o->CopyFiles(site, L""));
         EXPECT_EQ(ReadBytes(site + L"pv.tabulon.php"), m_runtime);
         EXPECT_EQ(ReadBytes(site + L"js"), "") << "the file in the way is left alone";
     }
@@ -276,16 +282,16 @@ TEST_F(PublishFolder, AFileThatCannotBeWrittenLeavesTheOtherAndSuccess)
         const std::wstring site = m_base + L"\\noruntime\\";
         ASSERT_TRUE(CreateDirectoryW(site.c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryW((site + L"pv.tabulon.php").c_str(), nullptr));
-        EXPECT_TRUE(o->CopyFiles(site, L""));
+        EXPECT_FALSE(o->CopyFiles(site, L""));
         EXPECT_EQ(ReadBytes(site + L"alert.min.js"), m_plugin);
     }
-    // A folder that does not exist and cannot be made (its parent is a file): nothing is written, still true.
+    // A folder that does not exist and cannot be made (its parent is a file): nothing is written.
     {
         Object o = NewObject();
         HANDLE parent = CreateFileW((m_base + L"\\file").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         ASSERT_NE(parent, INVALID_HANDLE_VALUE);
         CloseHandle(parent);
-        EXPECT_TRUE(o->CopyFiles(m_base + L"\\file\\site\\", L""));
+        EXPECT_FALSE(o->CopyFiles(m_base + L"\\file\\site\\", L""));
         EXPECT_FALSE(Exists(m_base + L"\\file\\site"));
     }
 }

@@ -210,7 +210,7 @@ TEST(ScriptBlock, PluginIncludeFollowsTheScriptFolder)
     const std::wstring flat = L"<script type=\"text/javascript\" src=\"alert.min.js\"></script>";
     EXPECT_EQ(Lines(o->GetHeaderHtml())[0], flat);
     o->SetPublishFolders({L"css|styles", L"JS|Scripts"});
-    EXPECT_EQ(Lines(o->GetHeaderHtml())[0], L"<script type=\"text/javascript\" src=\"scripts/alert.min.js\"></script>");
+    EXPECT_EQ(Lines(o->GetHeaderHtml())[0], L"<script type=\"text/javascript\" src=\"Scripts/alert.min.js\"></script>");
     o->SetPublishFolders({});
     EXPECT_EQ(Lines(o->GetHeaderHtml())[0], flat);
     const std::wstring head = o->GetHeaderHtml();
@@ -259,7 +259,8 @@ TEST(StyleSheet, FontSizesAndTheControlHeight)
         const wchar_t* height;
     };
     const Case cases[] = {
-        {8, 1, 6, L"11", L"27"},  {7, 1, 6, L"9.3", L"25"}, {161, 1, 6, L"12", L"28"}, {160, 1, 6, L"213", L"229"},
+        {8, 1, 6, L"11", L"27"},  {7, 1, 6, L"9.3", L"25"}, {161, 1, 6, L"215", L"231"}, {160, 1, 6, L"213", L"229"},
+        {200, 1, 6, L"267", L"283"}, {1000, 0, 0, L"1333", L"1335"},
         {8, 3, 6, L"11", L"31"},  {8, 0, 0, L"11", L"13"},  {0, 1, 6, L"8", L"24"},
     };
     for (const Case& c : cases)

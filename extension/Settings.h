@@ -1,0 +1,92 @@
+// The archived settings of a page object, in the three groups that the property pages edit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A colour as the host stores it: red in the low byte, then green, then blue (0x00BBGGRR).
+typedef uint32_t PvColor;
+
+typedef std::vector<std::wstring> PvStringArray;
+
+// The General page: the MySQL connection, the filter and the fields.
+struct PvConnectionSettings
+{
+    std::wstring m_strServer;
+    std::wstring m_strUsername;
+    std::wstring m_strPassword;
+    std::wstring m_strDatabase;
+    std::wstring m_strTable;
+    std::wstring m_strPrimaryKey;
+    std::wstring m_strFilter;
+    // One field definition record per configured column, in page order.
+    PvStringArray m_arrFields;
+};
+
+// The Style page: the font, the colours and the sizes of the listing, the buttons and the editor.
+struct PvStyleSettings
+{
+    std::wstring m_strFontName;
+    int32_t m_nFontSize = 0;
+    PvColor m_crHeader = 0;
+    PvColor m_crHeaderText = 0;
+    PvColor m_crRow = 0;
+    PvColor m_crRowAlternate = 0;
+    PvColor m_crBorder = 0;
+    PvColor m_crText = 0;
+    PvColor m_crRequired = 0;
+    PvColor m_crFocus = 0;
+    PvColor m_crButtonBackground = 0;
+    PvColor m_crButtonText = 0;
+    PvColor m_crButtonBorder = 0;
+    int32_t m_nButtonBorderWidth = 0;
+    int32_t m_nButtonBorderRadius = 0;
+    int32_t m_nButtonPaddingH = 0;
+    int32_t m_nButtonPaddingV = 0;
+    PvColor m_crButtonUpdateBackground = 0;
+    PvColor m_crButtonUpdateBorder = 0;
+    PvColor m_crButtonDeleteBackground = 0;
+    PvColor m_crButtonDeleteBorder = 0;
+    PvColor m_crEditorBackground = 0;
+    PvColor m_crEditorText = 0;
+    PvColor m_crEditorBorder = 0;
+    int32_t m_nEditorBorderWidth = 0;
+    int32_t m_nEditorBorderRadius = 0;
+    int32_t m_nEditorPaddingH = 0;
+    int32_t m_nEditorPaddingV = 0;
+    int32_t m_nCellPadding = 0;
+    int32_t m_nRowsPerPage = 0;
+    int32_t m_nTextareaHeight = 0;
+    int32_t m_bBorderedTable = 0;
+};
+
+// The Language page: the texts that the published page shows.
+struct PvLabelSettings
+{
+    std::wstring m_strLabelAddRecord;
+    std::wstring m_strLabelResetSearch;
+    std::wstring m_strLabelSearch;
+    std::wstring m_strLabelCancel;
+    std::wstring m_strLabelSave;
+    std::wstring m_strLabelSaved;
+    std::wstring m_strLabelDelete;
+    std::wstring m_strLabelEdit;
+    std::wstring m_strLabelPrevious;
+    std::wstring m_strLabelNext;
+    std::wstring m_strLabelNoResults;
+    std::wstring m_strLabelValidationError;
+    std::wstring m_strLabelConfirmDelete;
+    std::wstring m_strLabelDeleted;
+    std::wstring m_strLabelOk;
+};
+
+// Everything the object's record holds: the three groups, two integers without meaning that the record has
+// always carried, and the id the host gave the object. Strings and arrays start empty and numbers at 0;
+// the defaults come from the settings table (SettingsTable.h).
+struct PvSettings : PvConnectionSettings, PvStyleSettings, PvLabelSettings
+{
+    int32_t m_nSpare1 = 0;
+    int32_t m_nSpare2 = 0;
+    int32_t m_nID = 0;
+};

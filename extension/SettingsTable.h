@@ -1,0 +1,55 @@
+// The one description of the archived settings: each member with its name, its kind and its default, in
+// record order. The record, the defaults, the host's settings text and the property sheet go through it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "../platform/Archive.h"
+#include "Settings.h"
+
+namespace pv {
+
+enum class SettingKind { integer, colour, text, textArray };
+
+typedef std::variant<int32_t PvSettings::*, PvColor PvSettings::*, std::wstring PvSettings::*, PvStringArray PvSettings::*>
+    SettingMember;
+
+struct Setting
+{
+    // The member's name in the code, which the host's settings text uses as well.
+    const wchar_t* name;
+    SettingKind kind;
+    SettingMember member;
+    // A setting without a default (the connection, the filter, the fields, the id) keeps its value in
+    // SetDefaults. The default is `number` for integers and colours, `text` for texts.
+    bool hasDefault;
+    uint32_t number;
+    const wchar_t* text;
+};
+
+// Every archived member, in the order of the record.
+std::span<const Setting> AllSettings();
+// The row of that name, or null.
+const Setting* FindSetting(const std::wstring& name);
+
+// Gives every setting that has a default its default and leaves the others alone.
+void ApplyDefaults(PvSettings& settings);
+// Writes or reads the record: the version (100 when writing; read and not compared), then every setting.
+// Loading assigns each value right after reading it, so an archive error leaves the later members as they were.
+void SerializeSettings(CArchive& ar, PvSettings& settings);
+
+// The settings as text, one "name=value" line per setting in record order (one per element for an array):
+// integers as signed decimal numbers, colours as "#RRGGBB" (or "0x" and eight digits when the top byte is set),
+// texts as they are.
+std::wstring FormatSettingsText(const PvSettings& settings);
+// Applies such a text: a first byte order mark, CR before LF, empty lines and lines starting with "#" are
+// skipped; settings not named keep their values; the lines of an array replace it as a whole. False with
+// `error` naming the line for an unknown name or a value that cannot be read; the settings read before it keep
+// their new values.
+bool ApplySettingsText(PvSettings& settings, const std::wstring& text, std::wstring& error);
+
+} // namespace pv

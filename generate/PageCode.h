@@ -1,0 +1,16 @@
+// The page's PHP: the block for the very start of the page and the object's body, which configures the runtime.
+#pragma once
+
+#include <string>
+
+#include "../extension/Settings.h"
+
+namespace pv {
+
+// Starts a session when none is active and loads the runtime script.
+std::wstring StartOfPageCode();
+// The element "$ID$" holding the PHP block that assigns the connection, the fields, the rows per page and the
+// labels to a Tabulon object and renders it.
+std::wstring BodyCode(const PvSettings& settings);
+
+} // namespace pv

@@ -1,0 +1,12 @@
+// The stylesheet of the published page, scoped to the object's element "$ID$".
+#pragma once
+
+#include <string>
+
+#include "../extension/Settings.h"
+
+namespace pv {
+
+std::wstring StyleSheet(const PvStyleSettings& style);
+
+} // namespace pv

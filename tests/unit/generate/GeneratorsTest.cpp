@@ -1,0 +1,80 @@
+// The page code, the script block and the stylesheet as functions of the settings, natively: the golden texts
+// of the defaults and of every setting changed, and the inputs at their extremes under the sanitizers.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "extension/SettingsTable.h"
+#include "generate/PageCode.h"
+#include "generate/ScriptBlock.h"
+#include "generate/StyleSheet.h"
+#include "platform/StringUtil.h"
+
+namespace {
+
+std::wstring ReadGolden(const char* name)
+{
+    std::ifstream in(std::string(TABULON_GOLDEN) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return pv::FromUtf8(bytes.str());
+}
+
+PvSettings Defaults()
+{
+    PvSettings s;
+    pv::ApplyDefaults(s);
+    return s;
+}
+
+// The settings of a fresh object with the golden settings text applied, as `pagevane import` makes them.
+PvSettings Changed()
+{
+    PvSettings s = Defaults();
+    std::wstring error;
+    EXPECT_TRUE(pv::ApplySettingsText(s, ReadGolden("changed.settings"), error)) << testing::PrintToString(error);
+    return s;
+}
+
+TEST(Generators, GoldenTextsOfTheDefaultsAndOfEverySettingChanged)
+{
+    EXPECT_EQ(pv::StartOfPageCode(), ReadGolden("start"));
+    const PvSettings defaults = Defaults();
+    EXPECT_EQ(pv::BodyCode(defaults), ReadGolden("defaults.body"));
+    EXPECT_EQ(pv::ScriptBlock(defaults, L""), ReadGolden("defaults.head"));
+    EXPECT_EQ(pv::StyleSheet(defaults), ReadGolden("defaults.css"));
+    const PvSettings changed = Changed();
+    EXPECT_EQ(pv::BodyCode(changed), ReadGolden("changed.body"));
+    EXPECT_EQ(pv::ScriptBlock(changed, L"scripts"), ReadGolden("changed.head"));
+    EXPECT_EQ(pv::StyleSheet(changed), ReadGolden("changed.css"));
+}
+
+TEST(Generators, ThePluginAddressNamesTheFolderAsGiven)
+{
+    const PvSettings s = Defaults();
+    const auto firstLine = [](const std::wstring& text) { return text.substr(0, text.find(L"\r\n")); };
+    EXPECT_EQ(firstLine(pv::ScriptBlock(s, L"")), L"<script type=\"text/javascript\" src=\"alert.min.js\"></script>");
+    EXPECT_EQ(firstLine(pv::ScriptBlock(s, L"JS")), L"<script type=\"text/javascript\" src=\"JS/alert.min.js\"></script>");
+}
+
+TEST(Generators, ExtremeSettingsStillMakeWholeTexts)
+{
+    PvSettings s = Defaults();
+    for (int32_t* n : {&s.m_nFontSize, &s.m_nEditorBorderWidth, &s.m_nEditorPaddingV, &s.m_nButtonBorderWidth,
+                       &s.m_nRowsPerPage, &s.m_nCellPadding})
+        *n = INT32_MAX;
+    s.m_crFocus = 0xFFFFFFFF;
+    s.m_arrFields = {L"", L"|", L"a|b|c|yes|combobox|yes|" + std::wstring(1000, L','), L"\U0001F600|x||yes|date|no|"};
+    s.m_strLabelConfirmDelete = L"'\\";
+    const std::wstring css = pv::StyleSheet(s);
+    EXPECT_NE(css.find(L"font-size: 2863311529px;"), std::wstring::npos);
+    EXPECT_NE(pv::BodyCode(s).find(L"$tabledit->items_per_page = 2147483647;"), std::wstring::npos);
+    EXPECT_NE(pv::ScriptBlock(s, L"js").find(L"confirm('\\'\\\\')"), std::wstring::npos);
+    s.m_nFontSize = INT32_MIN;
+    EXPECT_NE(pv::StyleSheet(s).find(L"font-size: 8px;"), std::wstring::npos);
+}
+
+} // namespace

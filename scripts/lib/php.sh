@@ -33,11 +33,16 @@ php_stop_started() {
   PHP_SERVER_PID=
 }
 
+# php_version: the installed PHP's version as Debian's package names carry it ("8.2"); empty without PHP.
+php_version() {
+  php -r 'echo PHP_MAJOR_VERSION, ".", PHP_MINOR_VERSION;' 2>/dev/null || true
+}
+
 # php_fpm_binary: the PHP-FPM program of the installed PHP. Debian names it after PHP's version (php-fpm8.2) and
 # puts it in /usr/sbin, which an ordinary user's PATH may lack.
 php_fpm_binary() {
   local version name
-  version=$(php -r 'echo PHP_MAJOR_VERSION, ".", PHP_MINOR_VERSION;' 2>/dev/null || true)
+  version=$(php_version)
   for name in "php-fpm$version" php-fpm; do
     if PATH=$PATH:/usr/local/sbin:/usr/sbin command -v "$name"; then
       return 0

@@ -41,11 +41,14 @@ tally_check() {
   rm -f "$log"
 }
 
-# tally_summary WHAT [KIND]: the names of the failed steps (as "failed KIND: ..."), then the closing line; returns
-# whether none failed.
+# tally_summary WHAT [KIND]: the names of the failed steps (as "failed KIND: A; B"), then the closing line;
+# returns whether none failed.
 tally_summary() {
-  local what=$1 kind=${2:-steps}
-  [ ${#TALLY_FAILURES[@]} -eq 0 ] || echo "failed $kind: ${TALLY_FAILURES[*]}"
+  local what=$1 kind=${2:-steps} list
+  if [ ${#TALLY_FAILURES[@]} -gt 0 ]; then
+    list=$(printf '; %s' "${TALLY_FAILURES[@]}")
+    echo "failed $kind: ${list#; }"
+  fi
   echo "$what: $TALLY_PASSED passed, $TALLY_FAILED failed"
   [ "$TALLY_FAILED" -eq 0 ]
 }

@@ -157,10 +157,9 @@ class Tabulon
             } elseif ($count > 0 || $entry > 0) {
                 $bound_params = $params;
                 $bound_params[] = array('i', $bound);
-                $counted = $this->run('SELECT COUNT(*) FROM (SELECT 1 FROM ' . $table . $where . ' LIMIT ?) AS counted',
-                    $bound_params);
+                $counted = $this->count_rows('SELECT 1 FROM ' . $table . $where . ' LIMIT ?', $bound_params);
                 if ($counted['ok']) {
-                    $total = (int)$counted['rows'][0][0];
+                    $total = $counted['count'];
                 } else {
                     $this->alert .= $this->danger_alert('MySQL Error: ' . $counted['error']);
                     $rows = array();
@@ -515,6 +514,38 @@ class Tabulon
         return $result;
     }
 
+    // The number of rows a statement gives, as array('ok', 'error', 'count'). The rows are counted where the
+    // client library keeps them, without fetching them one by one: a count of up to a few thousand rows in one
+    // statement that reads only those rows, with no temporary table as COUNT(*) over a limited subquery needs.
+    private function count_rows($sql, $params)
+    {
+        $result = array('ok' => false, 'error' => '', 'count' => 0);
+        $link = $this->mysql_link;
+        $statement = mysqli_prepare($link, $sql);
+        if (!$statement) {
+            $result['error'] = mysqli_error($link);
+            return $result;
+        }
+        // Always at least the limit to bind.
+        $types = '';
+        $values = array();
+        $arguments = array($statement, &$types);
+        foreach ($params as $i => $param) {
+            $types .= $param[0];
+            $values[$i] = $param[1];
+            $arguments[] = &$values[$i];
+        }
+        call_user_func_array('mysqli_stmt_bind_param', $arguments);
+        if (mysqli_stmt_execute($statement) && mysqli_stmt_store_result($statement)) {
+            $result['count'] = mysqli_stmt_num_rows($statement);
+            $result['ok'] = true;
+        } else {
+            $result['error'] = mysqli_stmt_error($statement);
+        }
+        mysqli_stmt_close($statement);
+        return $result;
+    }
+
     // " WHERE ..." for the given conditions and the page's filter, or nothing when there are none. The filter is
     // put in parentheses so that an OR in it cannot widen the other conditions.
     private function where_clause($conditions)
@@ -609,8 +640,10 @@ class Tabulon
         return $html . "</ul>\n</div>\n";
     }
 
-    // The pages (numbered from 0) of a list too long to show whole: the first, those within WINDOW_PAGES of the
-    // page the offset falls in, and the last when the count reached it.
+    // The pages (numbered from 0) of a list too long to show whole: the first and those within WINDOW_PAGES of
+    // the page the offset falls in. A count that stopped at the bound has found pages after the window; one
+    // that did not has found the last page, which then lies in the window, or, for an offset past the end,
+    // stands alone after page 1.
     private function window_pages($entry, $per_page, $total, $bound)
     {
         $current = ($entry - $entry % $per_page) / $per_page;
@@ -619,7 +652,7 @@ class Tabulon
         for ($i = max(1, $current - self::WINDOW_PAGES); $i <= min($last, $current + self::WINDOW_PAGES); $i++) {
             $shown[] = $i;
         }
-        if ($total < $bound && $last > $shown[count($shown) - 1]) {
+        if ($last > $shown[count($shown) - 1]) {
             $shown[] = $last;
         }
         return $shown;
@@ -666,8 +699,10 @@ class Tabulon
             $row_params[] = array(is_int($value) ? 'i' : (is_float($value) ? 'd' : 's'), $value);
             $wanted[] = $this->value_text($value);
         }
+        // One row more than keys is enough to see that the key column is not unique.
+        $row_params[] = array('i', count($wanted) + 1);
         $page = $this->run('SELECT * FROM ' . $table . ' WHERE ' . $this->quote_name($key) . ' IN (' . implode(', ', $marks)
-            . ')', $row_params);
+            . ') LIMIT ?', $row_params);
         $at = $page['ok'] ? array_search($key, $page['columns'], true) : false;
         if ($at === false || count($page['rows']) !== count($wanted)) {
             return null;

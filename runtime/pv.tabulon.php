@@ -22,9 +22,13 @@ class Tabulon
     public $alert;
     public $content;
 
-    // The pagination that follows `content` on the page. It has an item for every page, so it is written out in
-    // pieces after `content` rather than kept in memory whole: its size grows with the table.
-    private $pagination;
+    // A listing of up to this many pages lists every page; a longer one shows page 1, the pages around the
+    // current one and the last page once the bounded count reaches it.
+    const LISTED_PAGES = 100;
+    const WINDOW_PAGES = 5;
+    // From this offset on, a page is found by its keys first (see page_by_keys). Below it the database's
+    // sort of the first rows alone is as fast or faster, and the keys would cost a statement more.
+    const DEEP_ENTRY = 10000;
 
     // The table's columns as the database describes them; see table_columns().
     private $columns;
@@ -83,10 +87,6 @@ class Tabulon
 
         echo $this->alert;
         echo $this->content;
-        if ($this->pagination !== null) {
-            $this->print_pagination($this->pagination);
-            $this->pagination = null;
-        }
 
         mysqli_close($link);
         $this->mysql_link = null;
@@ -129,10 +129,19 @@ class Tabulon
         $where = $this->where_clause($conditions);
         $table = $this->quote_name($this->text($this->mysql_table));
 
-        $page_params = $params;
-        $page_params[] = array('i', $entry);
-        $page_params[] = array('i', $per_page);
-        $page = $this->run('SELECT * FROM ' . $table . $where . ' ORDER BY ' . $order . ' LIMIT ?, ?', $page_params);
+        // The rows are counted only as far as the page list needs them: «bound» rows or, when there are fewer,
+        // all of them. So the first page of any table costs a count of a few hundred rows at most.
+        $bound = $this->count_bound($entry, $per_page);
+        $page = null;
+        if ($entry >= self::DEEP_ENTRY) {
+            $page = $this->page_by_keys($table, $where, $params, $order, $key, $entry, $per_page, $bound);
+        }
+        if ($page === null) {
+            $page_params = $params;
+            $page_params[] = array('i', $entry);
+            $page_params[] = array('i', $per_page);
+            $page = $this->run('SELECT * FROM ' . $table . $where . ' ORDER BY ' . $order . ' LIMIT ?, ?', $page_params);
+        }
         $total = 0;
         $rows = array();
         $columns = array();
@@ -140,13 +149,17 @@ class Tabulon
             $rows = $page['rows'];
             $columns = $page['columns'];
             $count = count($rows);
-            if ($count > 0 && $count < $per_page) {
+            if (isset($page['seen'])) {
+                $total = $entry + $page['seen'];
+            } elseif ($count > 0 && $count < $per_page) {
                 // A page that is not full is the last one: the total needs no statement of its own.
                 $total = $entry + $count;
             } elseif ($count > 0 || $entry > 0) {
-                $counted = $this->run('SELECT COUNT(*) FROM ' . $table . $where, $params);
+                $bound_params = $params;
+                $bound_params[] = array('i', $bound);
+                $counted = $this->count_rows('SELECT 1 FROM ' . $table . $where . ' LIMIT ?', $bound_params);
                 if ($counted['ok']) {
-                    $total = (int)$counted['rows'][0][0];
+                    $total = $counted['count'];
                 } else {
                     $this->alert .= $this->danger_alert('MySQL Error: ' . $counted['error']);
                     $rows = array();
@@ -227,8 +240,8 @@ class Tabulon
             . "<table class=\"table\">\n"
             . '<tr class="thead">' . $header . "</tr>\n"
             . $body
-            . "</table>\n";
-        $this->pagination = array($script, $entry, $per_page, $total, $sort_link, $q_link);
+            . "</table>\n"
+            . $this->pagination($script, $entry, $per_page, $total, $bound, $sort_link, $q_link);
     }
 
     public function EditRecord()
@@ -611,6 +624,38 @@ class Tabulon
         }
     }
 
+    // The number of rows a statement gives, as array('ok', 'error', 'count'). The rows are counted where the
+    // client library keeps them, without fetching them one by one: a count of up to a few thousand rows in one
+    // statement that reads only those rows, with no temporary table as COUNT(*) over a limited subquery needs.
+    private function count_rows($sql, $params)
+    {
+        $result = array('ok' => false, 'error' => '', 'count' => 0);
+        $link = $this->mysql_link;
+        $statement = mysqli_prepare($link, $sql);
+        if (!$statement) {
+            $result['error'] = mysqli_error($link);
+            return $result;
+        }
+        // Always at least the limit to bind.
+        $types = '';
+        $values = array();
+        $arguments = array($statement, &$types);
+        foreach ($params as $i => $param) {
+            $types .= $param[0];
+            $values[$i] = $param[1];
+            $arguments[] = &$values[$i];
+        }
+        call_user_func_array('mysqli_stmt_bind_param', $arguments);
+        if (mysqli_stmt_execute($statement) && mysqli_stmt_store_result($statement)) {
+            $result['count'] = mysqli_stmt_num_rows($statement);
+            $result['ok'] = true;
+        } else {
+            $result['error'] = mysqli_stmt_error($statement);
+        }
+        mysqli_stmt_close($statement);
+        return $result;
+    }
+
     // " WHERE ..." for the given conditions and the page's filter, or nothing when there are none. The filter is
     // put in parentheses so that an OR in it cannot widen the other conditions.
     private function where_clause($conditions)
@@ -657,12 +702,13 @@ class Tabulon
         return $bar . "</td>\n</tr>\n</table>\n";
     }
 
-    private function print_pagination($state)
+    // $total is the number of rows counted, which stops at $bound: a total of $bound means that at least as
+    // many rows follow, so the last page is not known yet.
+    private function pagination($script, $entry, $per_page, $total, $bound, $sort_link, $q_link)
     {
-        list($script, $entry, $per_page, $total, $sort_link, $q_link) = $state;
         $pages = (int)ceil($total / $per_page);
         if ($pages <= 1) {
-            return;
+            return '';
         }
         $params = '';
         if ($this->sort !== '') {
@@ -679,28 +725,113 @@ class Tabulon
         } else {
             $html .= '   <li class="disabled"><a href="#">' . $this->label('previous') . "</a></li>\n";
         }
-        echo $html;
         // The page that starts at the offset, if the offset starts a page at all.
-        $active = $entry % $per_page === 0 ? (int)($entry / $per_page) : -1;
-        $active_start = '   <li class="active"><a href="#">';
-        $link_start = '   <li><a href="' . $script . '?entry=';
-        $link_middle = $params . '">';
-        $item_end = "</a></li>\n";
-        for ($first = 0; $first < $pages; $first += 256) {
-            $last = min($pages, $first + 256);
-            $items = array();
-            for ($i = $first; $i < $last; $i++) {
-                $items[] = $i === $active ? $active_start . ($i + 1) : $link_start . ($i * $per_page) . $link_middle . ($i + 1);
+        $active = $entry % $per_page === 0 ? ($entry / $per_page) : -1;
+        $shown = $pages <= self::LISTED_PAGES ? range(0, $pages - 1) : $this->window_pages($entry, $per_page, $total, $bound);
+        $after = -1;
+        foreach ($shown as $i) {
+            if ($i > $after + 1) {
+                $html .= $this->gap_item();
             }
-            echo implode($item_end, $items) . $item_end;
+            $after = $i;
+            if ($i === $active) {
+                $html .= '   <li class="active"><a href="#">' . ($i + 1) . "</a></li>\n";
+            } else {
+                $html .= '   <li><a href="' . $script . '?entry=' . ($i * $per_page) . $params . '">' . ($i + 1) . "</a></li>\n";
+            }
         }
-        $html = '';
+        if ($total >= $bound) {
+            $html .= $this->gap_item();
+        }
         if ($next < $total) {
             $html .= '   <li><a href="' . $script . '?entry=' . $next . $params . '">' . $this->label('next') . "</a></li>\n";
         } else {
             $html .= '   <li class="disabled"><a href="#">' . $this->label('next') . "</a></li>\n";
         }
-        echo $html . "</ul>\n</div>\n";
+        return $html . "</ul>\n</div>\n";
+    }
+
+    // The pages (numbered from 0) of a list too long to show whole: the first and those within WINDOW_PAGES of
+    // the page the offset falls in. A count that stopped at the bound has found pages after the window; one
+    // that did not has found the last page, which then lies in the window, or, for an offset past the end,
+    // stands alone after page 1.
+    private function window_pages($entry, $per_page, $total, $bound)
+    {
+        $current = ($entry - $entry % $per_page) / $per_page;
+        $last = $total < $bound ? (int)ceil($total / $per_page) - 1 : $current + self::WINDOW_PAGES;
+        $shown = array(0);
+        for ($i = max(1, $current - self::WINDOW_PAGES); $i <= min($last, $current + self::WINDOW_PAGES); $i++) {
+            $shown[] = $i;
+        }
+        if ($last > $shown[count($shown) - 1]) {
+            $shown[] = $last;
+        }
+        return $shown;
+    }
+
+    private function gap_item()
+    {
+        return "   <li class=\"disabled\"><a href=\"#\">\xE2\x80\xA6</a></li>\n";
+    }
+
+    // The rows the page list needs counted: all of a list of LISTED_PAGES pages, else up to the end of the window
+    // after the current page; one row more tells whether any page follows.
+    private function count_bound($entry, $per_page)
+    {
+        $pages = max(self::LISTED_PAGES, ($entry - $entry % $per_page) / $per_page + self::WINDOW_PAGES + 1);
+        return $pages > (PHP_INT_MAX - 1) / $per_page ? PHP_INT_MAX : $pages * $per_page + 1;
+    }
+
+    // A deep page by its keys: the database pages through the keys alone, from an index and without the other
+    // columns, then the page's rows come by key. The keys run on to the bound, so they count the rows as well
+    // ('seen': the rows from the offset on, up to the bound). Returns null when the rows by key are not exactly
+    // the keys' rows (a key column that is not unique, or rows changed in between) or the keys cannot be read:
+    // then the page is read whole.
+    private function page_by_keys($table, $where, $params, $order, $key, $entry, $per_page, $bound)
+    {
+        $key_params = $params;
+        $key_params[] = array('i', $entry);
+        $key_params[] = array('i', $bound - $entry);
+        $keys = $this->run('SELECT ' . $this->quote_name($key) . ' FROM ' . $table . $where . ' ORDER BY ' . $order
+            . ' LIMIT ?, ?', $key_params);
+        if (!$keys['ok']) {
+            return null;
+        }
+        if (count($keys['rows']) === 0) {
+            // Past the last row: no page, and the rows are counted as for any empty page.
+            return array('ok' => true, 'error' => '', 'columns' => array(), 'rows' => array());
+        }
+        $marks = array();
+        $row_params = array();
+        $wanted = array();
+        foreach (array_slice($keys['rows'], 0, $per_page) as $found) {
+            $value = $found[0];
+            $marks[] = '?';
+            $row_params[] = array(is_int($value) ? 'i' : (is_float($value) ? 'd' : 's'), $value);
+            $wanted[] = $this->value_text($value);
+        }
+        // One row more than keys is enough to see that the key column is not unique.
+        $row_params[] = array('i', count($wanted) + 1);
+        $page = $this->run('SELECT * FROM ' . $table . ' WHERE ' . $this->quote_name($key) . ' IN (' . implode(', ', $marks)
+            . ') LIMIT ?', $row_params);
+        $at = $page['ok'] ? array_search($key, $page['columns'], true) : false;
+        if ($at === false || count($page['rows']) !== count($wanted)) {
+            return null;
+        }
+        $by_key = array();
+        foreach ($page['rows'] as $row) {
+            $by_key[$this->value_text($row[$at])] = $row;
+        }
+        $rows = array();
+        foreach ($wanted as $value) {
+            if (!isset($by_key[$value])) {
+                return null;
+            }
+            $rows[] = $by_key[$value];
+        }
+        $page['rows'] = $rows;
+        $page['seen'] = count($keys['rows']);
+        return $page;
     }
 
     // The column and the rest of "q" or "sort": the text before the first colon names the column, unless a

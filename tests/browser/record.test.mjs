@@ -203,9 +203,7 @@ describe('record form', () => {
     assert.deepEqual(await page.checkClean(), []);
   });
 
-  test('add with only the required fields: the optional date, page count and summary are stored as NULL', {
-    todo: 'the runtime sends an empty date and number as \'\', which MariaDB refuses in its default strict mode',
-  }, async () => {
+  test('add with only the required fields: the optional date, page count and summary are stored as NULL', async () => {
     await page.goto(`${baseUrl()}?action=new`);
     const before = rowCount();
     await page.locator('#title').fill('Only the required fields');

@@ -155,6 +155,17 @@ class ColumnTypesTest extends RuntimeTestCase
         $this->assertSame(0, self::updates(), 'no update statement reached the table');
     }
 
+    public function testValueWrittenDifferentlyButStoredTheSameIsSaved()
+    {
+        $id = self::insertThing(array('title' => "'Same'", 'born' => "'2024-02-29'", 'pages' => '42'));
+        $before = self::stored($id);
+        $path = $this->publish($this->settingsOfThings());
+        // The form's text differs, the stored value does not: the update finds the row and changes nothing.
+        $listing = $this->saveForm($path, '?action=edit&id=' . $id, array('born' => '2024-2-29', 'pages' => '042'));
+        $this->assertStringStartsWith(Markup::successAlert('Saved: No. => ' . $id), $listing);
+        $this->assertSame($before, self::stored($id));
+    }
+
     public function testBoxesOnBitAndTinyintColumnsStoreZeroAndOne()
     {
         $id = self::insertThing(array('title' => "'Boxes'", 'flag' => "b'1'", 'active' => '1'));

@@ -6,11 +6,17 @@ foreach(t gtest gtest_main gmock gmock_main)
     target_compile_options(${t} PRIVATE -Wno-error)
 endforeach()
 
+if(WIN32)
+    # Validates every heap after each test in the checked runs (tests/windows/heapcheck/HeapValidation.cpp).
+    add_library(tabulon_heap_validation OBJECT ${CMAKE_SOURCE_DIR}/tests/windows/heapcheck/HeapValidation.cpp)
+    target_link_libraries(tabulon_heap_validation PRIVATE gtest)
+endif()
+
 # tabulon_add_test(NAME SOURCES file... [LIBRARIES lib...] [DEFINITIONS def...] [DEPENDS target...] [GUI] [SERIAL])
 # A GoogleTest program run from the bin folder. GUI: it opens real windows, which Wine then handles itself
 # (tests/windows/run-unmanaged). SERIAL: it holds the shared display's foreground, capture or cursor, so no other
 # test runs beside it. On Windows each program runs a second time under Wine's heap checking (NAME_heap), where
-# a heap warning fails it.
+# a heap warning fails it, and every heap is validated after each test.
 function(tabulon_add_test name)
     cmake_parse_arguments(T "GUI;SERIAL" "" "SOURCES;LIBRARIES;DEFINITIONS;DEPENDS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -29,6 +35,7 @@ function(tabulon_add_test name)
     set(runs ${name})
     if(WIN32)
         target_link_options(${name} PRIVATE ${TABULON_WIN_LINK})
+        target_link_libraries(${name} PRIVATE tabulon_heap_validation)
         list(APPEND runs ${name}_heap)
     endif()
     foreach(run ${runs})

@@ -79,24 +79,24 @@ void AppendFields(std::wstring& out, const PvStringArray& records)
     out += kEol;
 }
 
-void AppendProperty(std::wstring& out, const wchar_t* name, const std::wstring& value)
+// `target = 'value';` with the value quoted for a PHP literal, and a line end.
+void AppendQuotedAssignment(std::wstring& out, const std::wstring& target, const std::wstring& value)
 {
-    out += L"$tabledit->";
-    out += name;
+    out += target;
     out += L" = '";
     pv::AppendQuoted(out, value);
     out += L"';";
     out += kEol;
 }
 
+void AppendProperty(std::wstring& out, const wchar_t* name, const std::wstring& value)
+{
+    AppendQuotedAssignment(out, std::wstring(L"$tabledit->") + name, value);
+}
+
 void AppendLabel(std::wstring& out, const wchar_t* key, const std::wstring& label)
 {
-    out += L"$tabledit->labels['";
-    out += key;
-    out += L"'] = '";
-    pv::AppendQuoted(out, label);
-    out += L"';";
-    out += kEol;
+    AppendQuotedAssignment(out, std::wstring(L"$tabledit->labels['") + key + L"']", label);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ int RunPublish(const Arguments& arguments)
     // A host hands over the publish folder with its closing separator.
     const std::wstring folderArgument = pv::EndsWith(folder, L"\\") ? folder : folder + L"\\";
     // An object that could not write its files leaves a page that fails on the server: the rest is still
-    // published, and the command then fails naming the objects.
+    // published, and the command then fails naming the objects and the files the page misses.
     std::wstring incomplete;
     for (const PlacedObject& placed : doc.objects)
         if (!placed.object->CopyFiles(folderArgument, std::wstring()))
@@ -79,7 +79,14 @@ int RunPublish(const Arguments& arguments)
     for (const std::wstring& script : hostScripts)
         CopyHostFile(script, scriptTarget);
     if (!incomplete.empty())
-        throw HostError(L"not every file of " + incomplete + L" could be written into " + folder);
+    {
+        std::wstring missing;
+        for (const std::wstring& file : host::MissingPageFiles(page, folder))
+            missing += (missing.empty() ? L"" : L", ") + file;
+        throw HostError(L"not every file of " + incomplete + L" could be written into " + folder +
+                        (missing.empty() ? std::wstring(L" (the page finds its files there from before)")
+                                         : L"; the page needs " + missing + L", missing"));
+    }
     return 0;
 }
 

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "../platform/StringUtil.h"
 #include "FileIO.h"
 #include "HostError.h"
@@ -131,6 +133,39 @@ std::wstring BuildPage(const Document& doc, const std::wstring& title, const PvS
     page += L"<style>\r\n" + styles + L"</style>\r\n";
     page += L"</head>\r\n<body>\r\n" + bodies + L"</body>\r\n</html>\r\n";
     return page;
+}
+
+std::vector<std::wstring> MissingPageFiles(const std::wstring& page, const std::wstring& folder)
+{
+    struct Reference
+    {
+        size_t at;
+        std::wstring address;
+    };
+    std::vector<Reference> references;
+    for (const std::wstring opening : {L"require_once(\"", L" src=\""})
+        for (size_t at = page.find(opening); at != std::wstring::npos; at = page.find(opening, at + 1))
+        {
+            const size_t start = at + opening.size();
+            const size_t end = page.find(L'"', start);
+            if (end != std::wstring::npos)
+                references.push_back({at, page.substr(start, end - start)});
+        }
+    std::sort(references.begin(), references.end(), [](const Reference& a, const Reference& b) { return a.at < b.at; });
+
+    std::vector<std::wstring> missing;
+    for (const Reference& r : references)
+    {
+        // Only addresses within the site: no scheme, no root, no parent folder.
+        if (r.address.empty() || r.address.find(L':') != std::wstring::npos || r.address[0] == L'/' ||
+            r.address.find(L"..") != std::wstring::npos)
+            continue;
+        const std::wstring path = folder + L"\\" + pv::ReplaceAll(r.address, L"/", L"\\");
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            missing.push_back(r.address);
+    }
+    return missing;
 }
 
 } // namespace host

@@ -22,5 +22,8 @@ std::wstring ExecutableFolder();
 // and the stylesheets in its head and the bodies in its body; "$ID$" is each object's element id.
 std::wstring BuildPage(const Document& doc, const std::wstring& title, const PvStringArray& hostScripts,
                        const std::wstring& scriptFolder);
+// The files in `folder` that the page loads (its `require_once("...")` scripts and the relative `src="..."`
+// addresses of its script elements) and that are not there as files, in page order.
+std::vector<std::wstring> MissingPageFiles(const std::wstring& page, const std::wstring& folder);
 
 } // namespace host

@@ -5,10 +5,15 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/StringUtil.h"
+#include "tests/windows/FolderTree.h"
 
 namespace {
+
+using foldertree::Names;
+using foldertree::RemoveTree;
 
 struct Result
 {
@@ -223,6 +228,49 @@ TEST(HostCommands, ABrokenDocumentIsReportedNotTrusted)
     r = Pagevane(L"settings " + Quoted(broken));
     EXPECT_EQ(r.exitCode, 1u);
     EXPECT_NE(r.err.find("is not a Pagevane document"), std::string::npos) << r.err;
+}
+
+TEST(HostCommands, PublishThatCannotWriteAFileNamesItAndFails)
+{
+    const std::wstring settings = TempFile(L"publish.txt"), doc = TempFile(L"publish.pvd"), site = TempFile(L"blocked-site");
+    WriteText(settings, "m_strTable=t\n");
+    ASSERT_EQ(Pagevane(L"import " + Quoted(settings) + L" " + Quoted(doc)).exitCode, 0u);
+    RemoveTree(site);
+    ASSERT_TRUE(CreateDirectoryW(site.c_str(), nullptr));
+    // A folder in the way of the runtime script: the page would fail on its require_once.
+    ASSERT_TRUE(CreateDirectoryW((site + L"\\pv.tabulon.php").c_str(), nullptr));
+    Result r = Pagevane(L"publish " + Quoted(doc) + L" " + Quoted(site) + L" --folders js|js");
+    EXPECT_EQ(r.exitCode, 1u);
+    EXPECT_NE(r.err.find("not every file of Tabulon1 could be written"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the page needs pv.tabulon.php, missing"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("alert.min.js"), std::string::npos) << "only what is missing is named: " << r.err;
+    // Everything else is still published.
+    EXPECT_EQ(Names(site), (std::vector<std::wstring>{L"index.php", L"js", L"pv.tabulon.php"}));
+    EXPECT_EQ(Names(site + L"\\js"), (std::vector<std::wstring>{L"alert.min.js", L"jquery-1.11.1.min.js", L"util.min.js"}));
+
+    // With the way clear the same publish succeeds and says nothing.
+    ASSERT_TRUE(RemoveDirectoryW((site + L"\\pv.tabulon.php").c_str()));
+    r = Pagevane(L"publish " + Quoted(doc) + L" " + Quoted(site) + L" --folders js|js");
+    EXPECT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(ReadText(site + L"\\pv.tabulon.php").size(), 0u);
+    RemoveTree(site);
+}
+
+TEST(HostCommands, PublishFolderWithCapitalsIsTheFolderOfTheFilesAndOfTheAddresses)
+{
+    const std::wstring settings = TempFile(L"capitals.txt"), doc = TempFile(L"capitals.pvd"), site = TempFile(L"capitals-site");
+    WriteText(settings, "m_strTable=t\n");
+    ASSERT_EQ(Pagevane(L"import " + Quoted(settings) + L" " + Quoted(doc)).exitCode, 0u);
+    RemoveTree(site);
+    const Result r = Pagevane(L"publish " + Quoted(doc) + L" " + Quoted(site) + L" --folders JS|JS");
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(Names(site), (std::vector<std::wstring>{L"JS", L"index.php", L"pv.tabulon.php"}));
+    EXPECT_EQ(Names(site + L"\\JS"), (std::vector<std::wstring>{L"alert.min.js", L"jquery-1.11.1.min.js", L"util.min.js"}));
+    const std::string page = ReadText(site + L"\\index.php");
+    for (const char* address : {"src=\"JS/jquery-1.11.1.min.js\"", "src=\"JS/util.min.js\"", "src=\"JS/alert.min.js\""})
+        EXPECT_NE(page.find(address), std::string::npos) << address;
+    RemoveTree(site);
 }
 
 } // namespace

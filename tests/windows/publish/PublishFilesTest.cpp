@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "extension/PagevaneExtension.h"
+#include "tests/windows/FolderTree.h"
 
 namespace {
+
+using foldertree::Names;
 
 struct Deleter
 {
@@ -63,54 +66,14 @@ protected:
         GetTempPathW(MAX_PATH, temp);
         m_base = std::wstring(temp) + L"tabulon-publish-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                  Widen(testing::UnitTest::GetInstance()->current_test_info()->name());
-        Remove(m_base);
+        foldertree::RemoveTree(m_base);
         ASSERT_TRUE(CreateDirectoryW(m_base.c_str(), nullptr));
         m_runtime = ReadBytes(Generated(L"pv.tabulon.php"));
         m_plugin = ReadBytes(Generated(L"alert.min.js"));
         ASSERT_NE(m_runtime, "(missing)");
         ASSERT_NE(m_plugin, "(missing)");
     }
-    void TearDown() override { Remove(m_base); }
-
-    static void Remove(const std::wstring& path)
-    {
-        WIN32_FIND_DATAW found;
-        HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE)
-        {
-            do
-            {
-                const std::wstring name = found.cFileName;
-                if (name == L"." || name == L"..")
-                    continue;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    Remove(path + L"\\" + name);
-                else
-                    DeleteFileW((path + L"\\" + name).c_str());
-            } while (FindNextFileW(find, &found));
-            FindClose(find);
-        }
-        RemoveDirectoryW(path.c_str());
-    }
-
-    // The names in a folder, as the file system stores them.
-    static std::vector<std::wstring> Names(const std::wstring& folder)
-    {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW found;
-        HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE)
-            return names;
-        do
-        {
-            const std::wstring name = found.cFileName;
-            if (name != L"." && name != L"..")
-                names.push_back(name);
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    void TearDown() override { foldertree::RemoveTree(m_base); }
 
     std::wstring m_base;
     std::string m_runtime;

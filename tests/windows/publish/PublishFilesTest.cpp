@@ -274,3 +274,54 @@ TEST_F(PublishFolder, AnExistingFileIsReplaced)
 }
 
 } // namespace
+
+namespace {
+
+BOOL CALLBACK TakeLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR found)
+{
+    *reinterpret_cast<int*>(found) = language;
+    return FALSE;
+}
+
+} // namespace
+
+TEST_F(PublishFolder, AMissingResourceIsAFileNotWritten)
+{
+    // A copy of the DLL that carries the plug-in but not the runtime script, loaded beside the real one: its
+    // objects cannot write the script, and CopyFiles must not count it as written.
+    const HMODULE real = GetModuleHandleW(L"Tabulon.upvx");
+    wchar_t path[MAX_PATH];
+    ASSERT_NE(GetModuleFileNameW(real, path, MAX_PATH), 0u);
+    const std::wstring copy = m_base + L"\\WithoutRuntime.upvx";
+    ASSERT_TRUE(CopyFileW(path, copy.c_str(), TRUE));
+    int language = -1;
+    EnumResourceLanguagesW(real, L"JS", L"ALERT.MIN.JS", TakeLanguage, reinterpret_cast<LONG_PTR>(&language));
+    HRSRC plugin = FindResourceW(real, L"ALERT.MIN.JS", L"JS");
+    ASSERT_TRUE(language >= 0 && plugin != nullptr) << "the DLL carries the plug-in";
+    // Every resource of the copy is dropped and the plug-in alone put back.
+    HANDLE update = BeginUpdateResourceW(copy.c_str(), TRUE);
+    ASSERT_NE(update, nullptr);
+    ASSERT_TRUE(UpdateResourceW(update, L"JS", L"ALERT.MIN.JS", static_cast<WORD>(language),
+                                LockResource(LoadResource(real, plugin)), SizeofResource(real, plugin)));
+    ASSERT_TRUE(EndUpdateResourceW(update, FALSE));
+
+    HMODULE stripped = LoadLibraryW(copy.c_str());
+    ASSERT_NE(stripped, nullptr);
+    const auto create = reinterpret_cast<PFN_CreateExtensionObject>(
+        reinterpret_cast<void*>(GetProcAddress(stripped, "CreateExtensionObject")));
+    const auto destroy = reinterpret_cast<PFN_DeleteExtensionObject>(
+        reinterpret_cast<void*>(GetProcAddress(stripped, "DeleteExtensionObject")));
+    ASSERT_TRUE(create && destroy);
+    CPagevaneExtension* object = create();
+    const std::wstring site = m_base + L"\\site\\";
+    EXPECT_FALSE(object->CopyFiles(site, L""));
+    EXPECT_EQ(Names(site), std::vector<std::wstring>{L"alert.min.js"}) << "the plug-in is still written";
+    EXPECT_EQ(ReadBytes(site + L"alert.min.js"), m_plugin);
+    destroy(object);
+    FreeLibrary(stripped);
+
+    // The real DLL's object writes both.
+    Object whole = NewObject();
+    EXPECT_TRUE(whole->CopyFiles(site, L""));
+    EXPECT_EQ(Names(site), (std::vector<std::wstring>{L"alert.min.js", L"pv.tabulon.php"}));
+}

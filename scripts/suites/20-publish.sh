@@ -33,7 +33,7 @@ check "import of quotes and backslashes" pagevane import "$cases/quotes.settings
 
 for part in start body head css; do
   emit "$work/defaults.pvd" $part "$work/defaults.$part"
-  emit "$work/changed.pvd" $part "$work/changed.$part" --folders 'css|styles;JS|Scripts'
+  emit "$work/changed.pvd" $part "$work/changed.$part" --folders 'css|styles;JS|scripts'
   emit "$work/quotes.pvd" $part "$work/quotes.$part"
 done
 check "defaults: start-of-page block" same "$work/defaults.start" "$golden/start"
@@ -86,6 +86,16 @@ mkdir -p "$work/Case" "$work/case"
 check "publish into a folder with capitals beside its lower-case twin" pagevane publish "$work/defaults.pvd" "$work/Case"
 check "publish: the object's files land in the folder with capitals" \
   bash -c '[ -f "$0/Case/pv.tabulon.php" ] && [ -f "$0/Case/alert.min.js" ] && [ -z "$(ls -A "$0/case")" ]' "$work"
+
+# A subfolder named with capitals: on a file system that tells case apart every address of the page must be a
+# file under exactly that name, as a web server looks it up.
+caps="$work/caps"
+check "publish with a JS folder in capitals" pagevane publish "$work/defaults.pvd" "$caps" --folders 'JS|JS'
+check "publish: every script address is a file, in the case the page writes it" bash -c '
+  addresses=$(grep -o "src=\"[^\"]*\"" "$0/index.php" | sed -e "s/^src=\"//" -e "s/\"\$//")
+  [ "$(echo $addresses)" = "JS/jquery-1.11.1.min.js JS/util.min.js JS/alert.min.js" ] || { echo "addresses: $addresses"; exit 1; }
+  for a in $addresses; do [ -f "$0/$a" ] || { echo "no file $a"; exit 1; }; done
+  [ ! -e "$0/js" ]' "$caps"
 
 flat="$work/flat"
 check "publish flat, under another page name" pagevane publish "$work/defaults.pvd" "$flat" --page start

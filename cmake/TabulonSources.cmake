@@ -1,46 +1,17 @@
-# Which sources make the extension, one file a line. The portable core builds natively as well; the window
-# layer and the page object with its editor need Windows; the DLL adds its entry point and exports.
-set(TABULON_CORE_SOURCES
-    platform/Archive.cpp
-    platform/StringUtil.cpp
-    extension/FieldDefinition.cpp
-    extension/SettingsTable.cpp
-    generate/CssValues.cpp
-    generate/PageCode.cpp
-    generate/ScriptBlock.cpp
-    generate/StyleSheet.cpp
-    generate/TextLiteral.cpp
-    publish/PublishFolders.cpp)
-set(TABULON_WINDOW_SOURCES
-    platform/win32/DataExchange.cpp
-    platform/win32/Dialog.cpp
-    platform/win32/DialogInit.cpp
-    platform/win32/ListView.cpp
-    platform/win32/Module.cpp
-    platform/win32/PropertyPage.cpp
-    platform/win32/PropertySheet.cpp
-    platform/win32/SubclassWindow.cpp
-    platform/win32/Window.cpp
-    controls/ColorPicker.cpp
-    controls/ColorPopup.cpp
-    controls/FontComboBox.cpp
-    controls/ThemeHelper.cpp)
-set(TABULON_OBJECT_SOURCES
-    extension/PagevaneExtension.cpp
-    extension/ExtensionWindows.cpp
-    publish/DesignPicture.cpp
-    publish/PublishFiles.cpp
-    editor/FieldDialog.cpp
-    editor/GeneralPage.cpp
-    editor/HelpDocument.cpp
-    editor/LanguagePage.cpp
-    editor/OptionDialog.cpp
-    editor/Properties.cpp
-    editor/StylePage.cpp)
-set(TABULON_DLL_SOURCES
-    extension/DllMain.cpp
-    extension/Exports.cpp)
+# Which sources make the extension. New files are picked up by the globs of their folders: the portable core
+# builds natively as well; the window layer and the page object with its editor need Windows; the DLL adds its
+# entry point and exports. A file in a portable folder that needs Windows is named in TABULON_OBJECT_ONLY below.
+set(S ${CMAKE_SOURCE_DIR})
+set(TABULON_DLL_SOURCES ${S}/extension/DllMain.cpp ${S}/extension/Exports.cpp)
+set(TABULON_OBJECT_ONLY
+    ${S}/extension/PagevaneExtension.cpp
+    ${S}/extension/ExtensionWindows.cpp
+    ${S}/publish/DesignPicture.cpp
+    ${S}/publish/PublishFiles.cpp)
 
-foreach(list TABULON_CORE_SOURCES TABULON_WINDOW_SOURCES TABULON_OBJECT_SOURCES TABULON_DLL_SOURCES)
-    list(TRANSFORM ${list} PREPEND ${CMAKE_SOURCE_DIR}/)
-endforeach()
+file(GLOB TABULON_CORE_SOURCES CONFIGURE_DEPENDS
+    ${S}/platform/*.cpp ${S}/extension/*.cpp ${S}/generate/*.cpp ${S}/publish/*.cpp)
+list(REMOVE_ITEM TABULON_CORE_SOURCES ${TABULON_DLL_SOURCES} ${TABULON_OBJECT_ONLY})
+file(GLOB TABULON_WINDOW_SOURCES CONFIGURE_DEPENDS ${S}/platform/win32/*.cpp ${S}/controls/*.cpp)
+file(GLOB TABULON_OBJECT_SOURCES CONFIGURE_DEPENDS ${S}/editor/*.cpp)
+list(APPEND TABULON_OBJECT_SOURCES ${TABULON_OBJECT_ONLY})

@@ -54,7 +54,7 @@ void CColorPicker::PreSubclassWindow()
 
     RECT window;
     GetWindowRect(m_hWnd, &window);
-    HWND parent = GetParent(m_hWnd);
+    HWND parent = ::GetParent(m_hWnd);
     if (parent != nullptr)
         MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&window), 2);
     const int width = std::max<int>(window.right - window.left, 2 * (arrow + cxEdge));
@@ -181,7 +181,7 @@ void CColorPicker::OnSelEndCancel(COLORREF color)
 
 void CColorPicker::NotifyParent(UINT message, COLORREF color)
 {
-    HWND parent = GetParent(m_hWnd);
+    HWND parent = ::GetParent(m_hWnd);
     if (parent != nullptr)
         SendMessageW(parent, message, (WPARAM)color, (LPARAM)GetDlgCtrlID(m_hWnd));
 }

@@ -19,14 +19,9 @@ public:
         return static_cast<int>(Send(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str())));
     }
     int DeleteString(int index) const { return static_cast<int>(Send(LB_DELETESTRING, static_cast<WPARAM>(index))); }
-    void ResetContent() const { Send(LB_RESETCONTENT); }
     int GetCount() const { return static_cast<int>(Send(LB_GETCOUNT)); }
     int GetCurSel() const { return static_cast<int>(Send(LB_GETCURSEL)); }
     int SetCurSel(int index) const { return static_cast<int>(Send(LB_SETCURSEL, static_cast<WPARAM>(index))); }
-    int FindStringExact(int after, const std::wstring& text) const
-    {
-        return static_cast<int>(Send(LB_FINDSTRINGEXACT, static_cast<WPARAM>(after), reinterpret_cast<LPARAM>(text.c_str())));
-    }
     // The item's text; empty for an index that has no item.
     std::wstring GetText(int index) const;
 };

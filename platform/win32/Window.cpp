@@ -7,16 +7,17 @@
 
 namespace pv {
 
+bool CWindow::Attach(HWND window)
+{
+    m_hWnd = window;
+    return true;
+}
+
 HWND CWindow::Detach()
 {
     HWND window = m_hWnd;
     m_hWnd = nullptr;
     return window;
-}
-
-std::wstring CWindow::GetText() const
-{
-    return GetWindowString(m_hWnd);
 }
 
 void CWindow::SetRedraw(bool redraw) const

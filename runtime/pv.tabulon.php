@@ -22,9 +22,16 @@ class Tabulon
     public $alert;
     public $content;
 
-    // The pagination that follows `content` on the page. It has an item for every page, so it is written out in
-    // pieces after `content` rather than kept in memory whole: its size grows with the table.
-    private $pagination;
+    // A listing of up to this many pages lists every page; a longer one shows page 1, the pages around the
+    // current one and the last page once the bounded count reaches it.
+    const LISTED_PAGES = 100;
+    const WINDOW_PAGES = 5;
+    // From this offset on, a page is found by its keys first (see page_by_keys). Below it the database's
+    // sort of the first rows alone is as fast or faster, and the keys would cost a statement more.
+    const DEEP_ENTRY = 10000;
+
+    // The table's columns as the database describes them; see table_columns().
+    private $columns;
 
     public function Render()
     {
@@ -58,9 +65,8 @@ class Tabulon
         }
         $this->query = $this->get_param('q');
         if (isset($_GET['sort'])) {
-            $pieces = explode(':', $this->text($_GET['sort']));
-            $this->sort = $pieces[0];
-            $this->sort_order = isset($pieces[1]) ? strtoupper($pieces[1]) : '';
+            list($this->sort, $order) = $this->split_query($this->text($_GET['sort']), $this->fields());
+            $this->sort_order = strtoupper($order);
         }
 
         switch ($this->action) {
@@ -81,10 +87,6 @@ class Tabulon
 
         echo $this->alert;
         echo $this->content;
-        if ($this->pagination !== null) {
-            $this->print_pagination($this->pagination);
-            $this->pagination = null;
-        }
 
         mysqli_close($link);
         $this->mysql_link = null;
@@ -114,9 +116,7 @@ class Tabulon
         $search_column = '';
         $search_value = '';
         if ($this->query !== '') {
-            $pieces = explode(':', $this->query);
-            $search_column = $pieces[0];
-            $search_value = isset($pieces[1]) ? $pieces[1] : '';
+            list($search_column, $search_value) = $this->split_query($this->query, $fields);
             if (isset($fields[$search_column])) {
                 // "!" escapes in the pattern, so a backslash stays an ordinary character whatever the SQL mode;
                 // "%" and "_" keep their meaning.
@@ -129,10 +129,19 @@ class Tabulon
         $where = $this->where_clause($conditions);
         $table = $this->quote_name($this->text($this->mysql_table));
 
-        $page_params = $params;
-        $page_params[] = array('i', $entry);
-        $page_params[] = array('i', $per_page);
-        $page = $this->run('SELECT * FROM ' . $table . $where . ' ORDER BY ' . $order . ' LIMIT ?, ?', $page_params);
+        // The rows are counted only as far as the page list needs them: «bound» rows or, when there are fewer,
+        // all of them. So the first page of any table costs a count of a few hundred rows at most.
+        $bound = $this->count_bound($entry, $per_page);
+        $page = null;
+        if ($entry >= self::DEEP_ENTRY) {
+            $page = $this->page_by_keys($table, $where, $params, $order, $key, $entry, $per_page, $bound);
+        }
+        if ($page === null) {
+            $page_params = $params;
+            $page_params[] = array('i', $entry);
+            $page_params[] = array('i', $per_page);
+            $page = $this->run('SELECT * FROM ' . $table . $where . ' ORDER BY ' . $order . ' LIMIT ?, ?', $page_params);
+        }
         $total = 0;
         $rows = array();
         $columns = array();
@@ -140,13 +149,17 @@ class Tabulon
             $rows = $page['rows'];
             $columns = $page['columns'];
             $count = count($rows);
-            if ($count > 0 && $count < $per_page) {
+            if (isset($page['seen'])) {
+                $total = $entry + $page['seen'];
+            } elseif ($count > 0 && $count < $per_page) {
                 // A page that is not full is the last one: the total needs no statement of its own.
                 $total = $entry + $count;
             } elseif ($count > 0 || $entry > 0) {
-                $counted = $this->run('SELECT COUNT(*) FROM ' . $table . $where, $params);
+                $bound_params = $params;
+                $bound_params[] = array('i', $bound);
+                $counted = $this->count_rows('SELECT 1 FROM ' . $table . $where . ' LIMIT ?', $bound_params);
                 if ($counted['ok']) {
-                    $total = (int)$counted['rows'][0][0];
+                    $total = $counted['count'];
                 } else {
                     $this->alert .= $this->danger_alert('MySQL Error: ' . $counted['error']);
                     $rows = array();
@@ -177,7 +190,7 @@ class Tabulon
                 } elseif ($column === $this->sort && $this->sort_order === 'DESC') {
                     $arrow = 'arrow-down';
                 }
-                $header .= '<td style="white-space:nowrap"><a href="' . $script . '?entry=' . $entry . '&sort=' . $column
+                $header .= '<td style="white-space:nowrap"><a href="' . $script . '?entry=' . $entry . '&sort=' . urlencode($column)
                     . ':' . $direction . '&q=' . $q_link . '">' . $this->field_text($fields[$column], 'title')
                     . '</a> <span class="' . $arrow . '"></span></td>';
             }
@@ -227,8 +240,8 @@ class Tabulon
             . "<table class=\"table\">\n"
             . '<tr class="thead">' . $header . "</tr>\n"
             . $body
-            . "</table>\n";
-        $this->pagination = array($script, $entry, $per_page, $total, $sort_link, $q_link);
+            . "</table>\n"
+            . $this->pagination($script, $entry, $per_page, $total, $bound, $sort_link, $q_link);
     }
 
     public function EditRecord()
@@ -241,9 +254,8 @@ class Tabulon
 
         $sequence = array();
         if ($editing) {
-            $conditions = array($this->quote_name($key) . ' = ?');
             $found = $this->run('SELECT * FROM ' . $this->quote_name($this->text($this->mysql_table))
-                . $this->where_clause($conditions) . ' LIMIT 1', array(array('s', $id)));
+                . $this->key_where($id) . ' LIMIT 1', $this->key_params($id));
             if ($found['ok']) {
                 foreach ($found['rows'] as $row) {
                     foreach ($found['columns'] as $i => $column) {
@@ -267,32 +279,40 @@ class Tabulon
             }
             $field = $fields[$name];
             $value = $item[1] === null ? '' : $this->value_text($item[1]);
+            // A value that the form would change on its way back is shown and never written (see SaveRecord).
+            $locked = $editing && !$this->form_carries($name, $value);
+            $html_name = $this->escape($name);
             $placeholder = $this->field_text($field, 'placeholder');
             $maxlength = $this->field_text($field, 'maxlength');
             $class = $this->field_flag($field, 'required') ? 'class="required"' : '';
             $type = $this->field_text($field, 'type');
             if ($type === 'textarea') {
-                $control = '<textarea name="' . $name . '" id="' . $name . '" maxlength="' . $maxlength . '" placeholder="'
-                    . $placeholder . '" ' . $class . '>' . $this->escape($value) . '</textarea>';
+                // HTML drops a line feed right after the opening tag, so a value that starts with a line break
+                // gets one more.
+                $first = substr($value, 0, 1);
+                $control = '<textarea name="' . $html_name . '" id="' . $html_name . '" maxlength="' . $maxlength
+                    . '" placeholder="' . $placeholder . '" ' . $class . ($locked ? ' readonly' : '') . '>'
+                    . ($first === "\n" || $first === "\r" ? "\n" : '') . $this->escape($value) . '</textarea>';
             } elseif ($type === 'combobox') {
                 $options = '';
-                $choices = isset($field['options']) && is_array($field['options']) ? $field['options'] : array();
-                foreach ($choices as $option) {
+                foreach ($this->field_options($field) as $option) {
                     $options .= ((string)$option === $value ? '<option selected>' : '<option>') . $option . '</option>';
                 }
-                $control = '<select name="' . $name . '" id="' . $name . '" ' . $class . '>' . $options . '</select>';
+                $control = '<select name="' . $html_name . '" id="' . $html_name . '" ' . $class . ($locked ? ' disabled' : '')
+                    . '>' . $options . '</select>';
             } elseif ($type === 'checkbox') {
-                $checked = is_numeric($value) && $value == 1 ? 'checked' : '';
-                $control = '<input type="checkbox" name="' . $name . '" value="1" id="' . $name . '" ' . $checked . '>';
+                $checked = $this->checkbox_state($value) === '1' ? 'checked' : '';
+                $control = '<input type="checkbox" name="' . $html_name . '" value="1" id="' . $html_name . '" ' . $checked
+                    . ($locked ? ' disabled' : '') . '>';
             } elseif ($name === $key && !$editing) {
-                $control = '<input type="hidden" name="' . $name . '" value="">[auto increment]';
+                $control = '<input type="hidden" name="' . $html_name . '" value="">[auto increment]';
             } else {
-                $readonly = '';
+                $readonly = $locked ? 'readonly' : '';
                 if ($name === $key) {
                     $class = 'style="background:#CCCCCC"';
                     $readonly = 'readonly';
                 }
-                $control = '<input type="text" name="' . $name . '" id="' . $name . '" placeholder="' . $placeholder
+                $control = '<input type="text" name="' . $html_name . '" id="' . $html_name . '" placeholder="' . $placeholder
                     . '" value="' . $this->entities($value) . '" maxlength="' . $maxlength . '" ' . $class . ' '
                     . $readonly . '>';
             }
@@ -309,8 +329,8 @@ class Tabulon
             . "      <tr>\n"
             . '         <td style="padding-left:0"><button class="button" type="submit" value="' . $save . '">' . $save
             . "</button></td>\n"
-            . '         <td style="padding-left:0"><button class="button" type="button" onclick="window.location=\'' . $script
-            . '\';">' . $this->label('cancel') . "</button></td>\n"
+            . '         <td style="padding-left:0"><button class="button" type="button" onclick="window.location=\''
+            . $this->script_in_handler() . '\';">' . $this->label('cancel') . "</button></td>\n"
             . "      </tr>\n"
             . "      </table>\n"
             . "   </div>\n"
@@ -330,20 +350,21 @@ class Tabulon
 
         $fields = $this->fields();
         $key = $this->text($this->mysql_primary_key);
-        $is_new = !isset($_POST['editrecord']);
+        $posted = $this->posted_form();
+        $is_new = !array_key_exists('editrecord', $posted);
 
         $entries = array();
-        foreach ($_POST as $name => $value) {
+        foreach ($posted as $name => $value) {
             $entries[] = array((string)$name, $value);
         }
         foreach ($fields as $name => $field) {
-            if ($this->field_text($field, 'type') === 'checkbox' && !isset($_POST[$name])) {
+            if ($this->field_text($field, 'type') === 'checkbox' && !array_key_exists((string)$name, $posted)) {
                 $entries[] = array((string)$name, '0');
             }
         }
 
-        $columns = array();
-        $params = array();
+        // Column name => posted value, in the order of the post.
+        $values = array();
         $id = '';
         $has_key = false;
         foreach ($entries as $entry) {
@@ -355,40 +376,20 @@ class Tabulon
             if ($name === $key) {
                 $id = $value;
                 $has_key = true;
-                if ($is_new) {
-                    $columns[] = $this->quote_name($name) . '=NULL';
-                    continue;
-                }
             }
-            $columns[] = $this->quote_name($name) . '=?';
-            $params[] = array('s', $value);
+            $values[$name] = $value;
         }
 
-        $table = $this->quote_name($this->text($this->mysql_table));
         $error = '';
         if (!isset($_SERVER['REQUEST_METHOD']) || strtoupper($_SERVER['REQUEST_METHOD']) !== 'POST') {
             // An address with "action=save" carries no form: it must not add an empty record.
             $error = 'The record form was not posted; nothing was saved.';
-        } elseif ($is_new) {
-            $done = $this->run('INSERT INTO ' . $table . ' SET ' . (count($columns) > 0 ? implode(', ', $columns)
-                    : $this->quote_name($key) . '=NULL'), $params);
-            if ($done['ok']) {
-                $id = (string)$done['insert_id'];
-            } else {
-                $error = $done['error'];
-            }
-        } elseif (!$has_key || $id === '') {
+        } elseif (!$is_new && (!$has_key || $id === '')) {
             $error = 'The record to save has no key value; nothing was saved.';
         } else {
-            // The filter holds here as for listing and deleting: a row the page does not show cannot be changed.
-            $params[] = array('s', $id);
-            $done = $this->run('UPDATE ' . $table . ' SET ' . implode(', ', $columns)
-                . $this->where_clause(array($this->quote_name($key) . ' = ?')) . ' LIMIT 1', $params);
-            if (!$done['ok']) {
-                $error = $done['error'];
-            } elseif ($done['affected'] < 1) {
-                $error = 'No record with this key was found; nothing was saved.';
-            }
+            $saved = $this->write_record($is_new, $values, $id);
+            $error = $saved['error'];
+            $id = $saved['id'];
         }
 
         if ($error === '') {
@@ -405,9 +406,8 @@ class Tabulon
             echo $this->refused_alert();
         } else {
             $id = $this->get_param('id');
-            $key = $this->text($this->mysql_primary_key);
-            $done = $this->run('DELETE FROM ' . $this->quote_name($this->text($this->mysql_table))
-                . $this->where_clause(array($this->quote_name($key) . ' = ?')), array(array('s', $id)));
+            $done = $this->run('DELETE FROM ' . $this->quote_name($this->text($this->mysql_table)) . $this->key_where($id)
+                . ' LIMIT 1', $this->key_params($id));
             if ($done['ok']) {
                 echo $this->record_alert($this->label('deleted'), $id);
             } else {
@@ -415,6 +415,104 @@ class Tabulon
             }
         }
         $this->ShowRecords();
+    }
+
+    // Inserts or updates one record in one transaction, in strict mode, and keeps it only when the database
+    // took every value as given. Returns array('error' => '' or the database's text, 'id' => the record's key).
+    private function write_record($is_new, $values, $id)
+    {
+        $link = $this->mysql_link;
+        $table = $this->quote_name($this->text($this->mysql_table));
+        $key = $this->text($this->mysql_primary_key);
+        $result = array('error' => '', 'id' => $id);
+
+        // Strict mode refuses a value the column cannot hold where the server's own mode would cut or convert it.
+        mysqli_query($link, "SET @tabulon_sql_mode = @@SESSION.sql_mode, SESSION sql_mode = CONCAT_WS(',',"
+            . " NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES')");
+        mysqli_autocommit($link, false);
+
+        $assignments = array();
+        $params = array();
+        $done = null;
+        if ($is_new) {
+            foreach ($values as $name => $value) {
+                $column = $this->column($name);
+                if ($name === $key) {
+                    $assignments[] = $this->quote_name($name) . '=NULL';
+                } elseif ($value !== '' || $column === null || (!$column['nullable'] && !$column['has_default'])) {
+                    $assignments[] = $this->quote_name($name) . '=?';
+                    $params[] = $this->value_param($name, $value);
+                }
+                // An empty value of a column that has a default (NULL included) is left to it.
+            }
+            if (count($assignments) === 0) {
+                $assignments[] = $this->quote_name($key) . '=NULL';
+            }
+            $done = $this->run('INSERT INTO ' . $table . ' SET ' . implode(', ', $assignments), $params);
+            if ($done['ok']) {
+                $result['id'] = (string)$done['insert_id'];
+            }
+        } else {
+            // The row as the form showed it: only what the visitor changed is written back. The filter holds here
+            // as for listing and deleting: a row the page does not show cannot be changed.
+            $found = $this->run('SELECT * FROM ' . $table . $this->key_where($id) . ' LIMIT 1 FOR UPDATE',
+                $this->key_params($id));
+            if (!$found['ok']) {
+                $result['error'] = $found['error'];
+            } elseif (count($found['rows']) === 0) {
+                $result['error'] = 'No record with this key was found; nothing was saved.';
+            } else {
+                $stored = array();
+                foreach ($found['columns'] as $i => $column) {
+                    $stored[$column] = $found['rows'][0][$i];
+                }
+                foreach ($values as $name => $value) {
+                    if (!array_key_exists($name, $stored)) {
+                        // Not a column: the update names it, and the database reports it.
+                        $assignments[] = $this->quote_name($name) . '=?';
+                        $params[] = array('s', $value);
+                        continue;
+                    }
+                    $old = $stored[$name] === null ? '' : $this->value_text($stored[$name]);
+                    if (!$this->form_carries($name, $old) || $this->posted_equals_shown($name, $value, $old)) {
+                        continue;
+                    }
+                    $column = $this->column($name);
+                    if ($value === '' && $column !== null && $column['nullable'] && !$column['character']) {
+                        $assignments[] = $this->quote_name($name) . '=NULL';
+                    } else {
+                        $assignments[] = $this->quote_name($name) . '=?';
+                        $params[] = $this->value_param($name, $value);
+                    }
+                }
+                if (count($assignments) > 0) {
+                    $done = $this->run('UPDATE ' . $table . ' SET ' . implode(', ', $assignments) . $this->key_where($id)
+                        . ' LIMIT 1', array_merge($params, $this->key_params($id)));
+                }
+            }
+        }
+
+        if ($done !== null) {
+            if (!$done['ok']) {
+                $result['error'] = $done['error'];
+            } elseif ($done['warning'] !== '') {
+                // Notes and warnings that strict mode leaves (a rounded number, cut trailing blanks) still
+                // mean a changed value.
+                $result['error'] = $done['warning'];
+            } elseif (!$is_new && $done['affected'] < 1) {
+                $result['error'] = 'No record with this key was found; nothing was saved.';
+            }
+        }
+        if ($result['error'] === '') {
+            if (!mysqli_commit($link)) {
+                $result['error'] = mysqli_error($link);
+            }
+        } else {
+            mysqli_rollback($link);
+        }
+        mysqli_autocommit($link, true);
+        mysqli_query($link, 'SET SESSION sql_mode = @tabulon_sql_mode');
+        return $result;
     }
 
     // The server's own text forms follow; utf8mb4 (MySQL 5.5.3 and later) keeps characters beyond three bytes
@@ -440,16 +538,38 @@ class Tabulon
     }
 
     // Runs one prepared statement. $params holds array(type letter, value) pairs. The result is an array with
-    // 'ok', 'error', 'columns' (names), 'rows' (lists of values in column order), 'insert_id' and 'affected'.
+    // 'ok', 'error', 'columns' (names), 'rows' (lists of values in column order), 'insert_id', 'affected' and
+    // 'warning' (the first warning or note that a statement without rows left, '' for none).
     private function run($sql, $params)
     {
         $result = array('ok' => false, 'error' => '', 'columns' => array(), 'rows' => array(), 'insert_id' => 0,
-            'affected' => 0);
+            'affected' => 0, 'warning' => '');
         $link = $this->mysql_link;
         $statement = mysqli_prepare($link, $sql);
         if (!$statement) {
             $result['error'] = mysqli_error($link);
             return $result;
+        }
+        try {
+            $this->execute($statement, $params, $result);
+        } catch (Exception $e) {
+            $result['error'] = $e->getMessage();
+        } catch (Throwable $e) {
+            // PHP 8 throws where a statement and its values do not fit together; it is a refused statement.
+            $result['error'] = $e->getMessage();
+        }
+        mysqli_stmt_close($statement);
+        $result['ok'] = $result['error'] === '';
+        return $result;
+    }
+
+    private function execute($statement, $params, &$result)
+    {
+        // A "?" in the filter is a placeholder too; binding a wrong number of values would end the page.
+        if (mysqli_stmt_param_count($statement) !== count($params)) {
+            $result['error'] = 'The statement has ' . mysqli_stmt_param_count($statement) . ' placeholders for '
+                . count($params) . ' values (is there a "?" in the filter?).';
+            return;
         }
         if (count($params) > 0) {
             $types = '';
@@ -462,12 +582,14 @@ class Tabulon
             foreach ($values as $i => $value) {
                 $arguments[] = &$values[$i];
             }
-            call_user_func_array('mysqli_stmt_bind_param', $arguments);
+            if (!call_user_func_array('mysqli_stmt_bind_param', $arguments)) {
+                $result['error'] = mysqli_stmt_error($statement);
+                return;
+            }
         }
         if (!mysqli_stmt_execute($statement)) {
             $result['error'] = mysqli_stmt_error($statement);
-            mysqli_stmt_close($statement);
-            return $result;
+            return;
         }
         $metadata = mysqli_stmt_result_metadata($statement);
         if ($metadata) {
@@ -490,13 +612,46 @@ class Tabulon
             }
             if (mysqli_stmt_errno($statement)) {
                 $result['error'] = mysqli_stmt_error($statement);
-                mysqli_stmt_close($statement);
-                return $result;
+                $result['rows'] = array();
             }
+            return;
         }
         $result['insert_id'] = mysqli_stmt_insert_id($statement);
         $result['affected'] = mysqli_stmt_affected_rows($statement);
-        $result['ok'] = true;
+        if (mysqli_warning_count($this->mysql_link) > 0) {
+            $warning = mysqli_stmt_get_warnings($statement);
+            $result['warning'] = $warning ? (string)$warning->message : 'The database changed a value.';
+        }
+    }
+
+    // The number of rows a statement gives, as array('ok', 'error', 'count'). The rows are counted where the
+    // client library keeps them, without fetching them one by one: a count of up to a few thousand rows in one
+    // statement that reads only those rows, with no temporary table as COUNT(*) over a limited subquery needs.
+    private function count_rows($sql, $params)
+    {
+        $result = array('ok' => false, 'error' => '', 'count' => 0);
+        $link = $this->mysql_link;
+        $statement = mysqli_prepare($link, $sql);
+        if (!$statement) {
+            $result['error'] = mysqli_error($link);
+            return $result;
+        }
+        // Always at least the limit to bind.
+        $types = '';
+        $values = array();
+        $arguments = array($statement, &$types);
+        foreach ($params as $i => $param) {
+            $types .= $param[0];
+            $values[$i] = $param[1];
+            $arguments[] = &$values[$i];
+        }
+        call_user_func_array('mysqli_stmt_bind_param', $arguments);
+        if (mysqli_stmt_execute($statement) && mysqli_stmt_store_result($statement)) {
+            $result['count'] = mysqli_stmt_num_rows($statement);
+            $result['ok'] = true;
+        } else {
+            $result['error'] = mysqli_stmt_error($statement);
+        }
         mysqli_stmt_close($statement);
         return $result;
     }
@@ -521,14 +676,14 @@ class Tabulon
             if ($name === $key || !$this->field_flag($field, 'listview')) {
                 continue;
             }
-            $options .= '<option value="' . $name . '" ' . ($name === $search_column && $this->query !== '' ? 'selected' : '')
+            $options .= '<option value="' . $this->escape($name) . '" ' . ($name === $search_column && $this->query !== '' ? 'selected' : '')
                 . '>' . $this->field_text($field, 'title') . '</option>';
         }
         $add = $this->label('add_record');
         $bar = "<table>\n<tr>\n";
         if ($add !== '') {
-            $bar .= '<td style="padding-left:0;width:100%"><button class="button" onclick="window.location=\'' . $script
-                . '?entry=' . $entry . '&sort=' . $sort_link . '&q=' . $q_link . '&action=new\'">' . $add . "</button></td>\n";
+            $bar .= '<td style="padding-left:0;width:100%"><button class="button" onclick="window.location=\''
+                . $this->script_in_handler() . '?entry=' . $entry . '&sort=' . $sort_link . '&q=' . $q_link . '&action=new\'">' . $add . "</button></td>\n";
         } else {
             $bar .= "<td style=\"padding-left:0;width:100%\"></td>\n";
         }
@@ -540,18 +695,20 @@ class Tabulon
             . '<button class="button" type="submit" value="ok">' . $this->label('ok') . "</button>\n"
             . "</form>\n";
         if ($this->query !== '') {
-            $bar .= '<button class="button" style="margin-top:10px" onclick="window.location=\'' . $script . '\'">'
+            $bar .= '<button class="button" style="margin-top:10px" onclick="window.location=\'' . $this->script_in_handler()
+                . '\'">'
                 . $this->label('reset_search') . "</button>\n";
         }
         return $bar . "</td>\n</tr>\n</table>\n";
     }
 
-    private function print_pagination($state)
+    // $total is the number of rows counted, which stops at $bound: a total of $bound means that at least as
+    // many rows follow, so the last page is not known yet.
+    private function pagination($script, $entry, $per_page, $total, $bound, $sort_link, $q_link)
     {
-        list($script, $entry, $per_page, $total, $sort_link, $q_link) = $state;
         $pages = (int)ceil($total / $per_page);
         if ($pages <= 1) {
-            return;
+            return '';
         }
         $params = '';
         if ($this->sort !== '') {
@@ -568,28 +725,312 @@ class Tabulon
         } else {
             $html .= '   <li class="disabled"><a href="#">' . $this->label('previous') . "</a></li>\n";
         }
-        echo $html;
         // The page that starts at the offset, if the offset starts a page at all.
-        $active = $entry % $per_page === 0 ? (int)($entry / $per_page) : -1;
-        $active_start = '   <li class="active"><a href="#">';
-        $link_start = '   <li><a href="' . $script . '?entry=';
-        $link_middle = $params . '">';
-        $item_end = "</a></li>\n";
-        for ($first = 0; $first < $pages; $first += 256) {
-            $last = min($pages, $first + 256);
-            $items = array();
-            for ($i = $first; $i < $last; $i++) {
-                $items[] = $i === $active ? $active_start . ($i + 1) : $link_start . ($i * $per_page) . $link_middle . ($i + 1);
+        $active = $entry % $per_page === 0 ? ($entry / $per_page) : -1;
+        $shown = $pages <= self::LISTED_PAGES ? range(0, $pages - 1) : $this->window_pages($entry, $per_page, $total, $bound);
+        $after = -1;
+        foreach ($shown as $i) {
+            if ($i > $after + 1) {
+                $html .= $this->gap_item();
             }
-            echo implode($item_end, $items) . $item_end;
+            $after = $i;
+            if ($i === $active) {
+                $html .= '   <li class="active"><a href="#">' . ($i + 1) . "</a></li>\n";
+            } else {
+                $html .= '   <li><a href="' . $script . '?entry=' . ($i * $per_page) . $params . '">' . ($i + 1) . "</a></li>\n";
+            }
         }
-        $html = '';
+        if ($total >= $bound) {
+            $html .= $this->gap_item();
+        }
         if ($next < $total) {
             $html .= '   <li><a href="' . $script . '?entry=' . $next . $params . '">' . $this->label('next') . "</a></li>\n";
         } else {
             $html .= '   <li class="disabled"><a href="#">' . $this->label('next') . "</a></li>\n";
         }
-        echo $html . "</ul>\n</div>\n";
+        return $html . "</ul>\n</div>\n";
+    }
+
+    // The pages (numbered from 0) of a list too long to show whole: the first and those within WINDOW_PAGES of
+    // the page the offset falls in. A count that stopped at the bound has found pages after the window; one
+    // that did not has found the last page, which then lies in the window, or, for an offset past the end,
+    // stands alone after page 1.
+    private function window_pages($entry, $per_page, $total, $bound)
+    {
+        $current = ($entry - $entry % $per_page) / $per_page;
+        $last = $total < $bound ? (int)ceil($total / $per_page) - 1 : $current + self::WINDOW_PAGES;
+        $shown = array(0);
+        for ($i = max(1, $current - self::WINDOW_PAGES); $i <= min($last, $current + self::WINDOW_PAGES); $i++) {
+            $shown[] = $i;
+        }
+        if ($last > $shown[count($shown) - 1]) {
+            $shown[] = $last;
+        }
+        return $shown;
+    }
+
+    private function gap_item()
+    {
+        return "   <li class=\"disabled\"><a href=\"#\">\xE2\x80\xA6</a></li>\n";
+    }
+
+    // The rows the page list needs counted: all of a list of LISTED_PAGES pages, else up to the end of the window
+    // after the current page; one row more tells whether any page follows.
+    private function count_bound($entry, $per_page)
+    {
+        $pages = max(self::LISTED_PAGES, ($entry - $entry % $per_page) / $per_page + self::WINDOW_PAGES + 1);
+        return $pages > (PHP_INT_MAX - 1) / $per_page ? PHP_INT_MAX : $pages * $per_page + 1;
+    }
+
+    // A deep page by its keys: the database pages through the keys alone, from an index and without the other
+    // columns, then the page's rows come by key. The keys run on to the bound, so they count the rows as well
+    // ('seen': the rows from the offset on, up to the bound). Returns null when the rows by key are not exactly
+    // the keys' rows (a key column that is not unique, or rows changed in between) or the keys cannot be read:
+    // then the page is read whole.
+    private function page_by_keys($table, $where, $params, $order, $key, $entry, $per_page, $bound)
+    {
+        $key_params = $params;
+        $key_params[] = array('i', $entry);
+        $key_params[] = array('i', $bound - $entry);
+        $keys = $this->run('SELECT ' . $this->quote_name($key) . ' FROM ' . $table . $where . ' ORDER BY ' . $order
+            . ' LIMIT ?, ?', $key_params);
+        if (!$keys['ok']) {
+            return null;
+        }
+        if (count($keys['rows']) === 0) {
+            // Past the last row: no page, and the rows are counted as for any empty page.
+            return array('ok' => true, 'error' => '', 'columns' => array(), 'rows' => array());
+        }
+        $marks = array();
+        $row_params = array();
+        $wanted = array();
+        foreach (array_slice($keys['rows'], 0, $per_page) as $found) {
+            $value = $found[0];
+            $marks[] = '?';
+            $row_params[] = array(is_int($value) ? 'i' : (is_float($value) ? 'd' : 's'), $value);
+            $wanted[] = $this->value_text($value);
+        }
+        // One row more than keys is enough to see that the key column is not unique.
+        $row_params[] = array('i', count($wanted) + 1);
+        $page = $this->run('SELECT * FROM ' . $table . ' WHERE ' . $this->quote_name($key) . ' IN (' . implode(', ', $marks)
+            . ') LIMIT ?', $row_params);
+        $at = $page['ok'] ? array_search($key, $page['columns'], true) : false;
+        if ($at === false || count($page['rows']) !== count($wanted)) {
+            return null;
+        }
+        $by_key = array();
+        foreach ($page['rows'] as $row) {
+            $by_key[$this->value_text($row[$at])] = $row;
+        }
+        $rows = array();
+        foreach ($wanted as $value) {
+            if (!isset($by_key[$value])) {
+                return null;
+            }
+            $rows[] = $by_key[$value];
+        }
+        $page['rows'] = $rows;
+        $page['seen'] = count($keys['rows']);
+        return $page;
+    }
+
+    // The column and the rest of "q" or "sort": the text before the first colon names the column, unless a
+    // configured column whose name holds a colon begins the text; the rest runs to the next colon.
+    private function split_query($query, $fields)
+    {
+        $colon = strpos($query, ':');
+        $column = $colon === false ? $query : substr($query, 0, $colon);
+        if (!isset($fields[$column])) {
+            foreach ($fields as $name => $field) {
+                $name = (string)$name;
+                if (strpos($name, ':') !== false && strpos($query, $name . ':') === 0) {
+                    $column = $name;
+                    $colon = strlen($name);
+                    break;
+                }
+            }
+        }
+        if ($colon === false) {
+            return array($column, '');
+        }
+        $pieces = explode(':', substr($query, $colon + 1));
+        return array($column, $pieces[0]);
+    }
+
+    // The posted form with its names as the browser wrote them: PHP turns a space, a dot or an unclosed "[" of a
+    // name into "_" in $_POST, so "first name" would miss its column or land in another. Other encodings (a
+    // multipart post) come from $_POST.
+    private function posted_form()
+    {
+        $type = isset($_SERVER['CONTENT_TYPE']) ? strtolower(trim(strtok((string)$_SERVER['CONTENT_TYPE'], ';'))) : '';
+        $body = $type === 'application/x-www-form-urlencoded' ? file_get_contents('php://input') : false;
+        if (!is_string($body)) {
+            return is_array($_POST) ? $_POST : array();
+        }
+        // As in $_POST, a name posted twice keeps its first place and its last value.
+        $form = array();
+        foreach (explode('&', $body) as $pair) {
+            if ($pair === '') {
+                continue;
+            }
+            $equals = strpos($pair, '=');
+            $name = urldecode($equals === false ? $pair : substr($pair, 0, $equals));
+            $form[$name] = $equals === false ? '' : urldecode(substr($pair, $equals + 1));
+        }
+        return $form;
+    }
+
+    // What the database says of the table's columns, asked once a request: name => array('nullable',
+    // 'has_default', 'character', 'binary', 'integer', 'bit'). Empty when it does not answer; every value is then
+    // written as posted text.
+    private function table_columns()
+    {
+        if ($this->columns !== null) {
+            return $this->columns;
+        }
+        $this->columns = array();
+        $result = mysqli_query($this->mysql_link, 'SHOW FULL COLUMNS FROM ' . $this->quote_name($this->text($this->mysql_table)));
+        if (!$result) {
+            return $this->columns;
+        }
+        while ($row = mysqli_fetch_assoc($result)) {
+            $base = preg_match('/^[a-z]+/', strtolower((string)$row['Type']), $match) ? $match[0] : '';
+            $this->columns[(string)$row['Field']] = array(
+                'nullable' => $row['Null'] === 'YES',
+                // A column that allows NULL defaults to NULL when it names no default.
+                'has_default' => $row['Default'] !== null || $row['Null'] === 'YES',
+                'character' => $row['Collation'] !== null
+                    && in_array($base, array('char', 'varchar', 'tinytext', 'text', 'mediumtext', 'longtext'), true),
+                'binary' => in_array($base, array('binary', 'varbinary', 'tinyblob', 'blob', 'mediumblob', 'longblob',
+                    'geometry', 'point', 'linestring', 'polygon', 'multipoint', 'multilinestring', 'multipolygon',
+                    'geometrycollection'), true),
+                'integer' => in_array($base, array('tinyint', 'smallint', 'mediumint', 'int', 'integer', 'bigint'), true),
+                'bit' => $base === 'bit',
+            );
+        }
+        mysqli_free_result($result);
+        return $this->columns;
+    }
+
+    private function column($name)
+    {
+        $columns = $this->table_columns();
+        return isset($columns[$name]) ? $columns[$name] : null;
+    }
+
+    // " WHERE ..." that finds the record «id» inside the filter, with key_params() as its parameters. On an integer
+    // key a key that is no integer matches nothing: MySQL would compare "2abc" with 2 and find row 2.
+    private function key_where($id)
+    {
+        $match = $this->key_match($id);
+        return $this->where_clause(array($match[0]));
+    }
+
+    private function key_params($id)
+    {
+        $match = $this->key_match($id);
+        return $match[1];
+    }
+
+    private function key_match($id)
+    {
+        $key = $this->text($this->mysql_primary_key);
+        $column = $this->column($key);
+        if ($column === null || !$column['integer']) {
+            return array($this->quote_name($key) . ' = ?', array(array('s', $id)));
+        }
+        $number = $this->integer_param($id);
+        if ($number === null) {
+            return array('0', array());
+        }
+        // A key beyond PHP's integers (BIGINT UNSIGNED) is compared as an integer too, not as a floating-point
+        // number, which would take its neighbours for it.
+        return array($this->quote_name($key) . ($number[0] === 'i' ? ' = ?' : ' = CAST(? AS UNSIGNED)'), array($number));
+    }
+
+    // A whole number in $text as a parameter: array('i', value) within PHP's integers, array('s', digits) for a
+    // larger one that BIGINT UNSIGNED holds, null for anything else.
+    private function integer_param($text)
+    {
+        if (!preg_match('/^([+-]?)0*([0-9]+)\z/', $text, $match)) {
+            return null;
+        }
+        $negative = $match[1] === '-' && $match[2] !== '0';
+        $canonical = ($negative ? '-' : '') . $match[2];
+        if ((string)(int)$canonical === $canonical) {
+            return array('i', (int)$canonical);
+        }
+        $digits = $match[2];
+        if (!$negative && (strlen($digits) < 20 || (strlen($digits) === 20 && strcmp($digits, '18446744073709551615') <= 0))) {
+            return array('s', $digits);
+        }
+        return null;
+    }
+
+    // A posted value as a parameter. Integer and BIT columns take a whole number as an integer: MySQL reads a text
+    // bound to a BIT column as bytes, so an unticked box's "0" (0x30) would not fit BIT(1) or would store 1.
+    private function value_param($name, $value)
+    {
+        $column = $this->column($name);
+        if ($column !== null && ($column['integer'] || $column['bit'])) {
+            $number = $this->integer_param($value);
+            if ($number !== null && $number[0] === 'i') {
+                return $number;
+            }
+        }
+        return array('s', $value);
+    }
+
+    // Whether the record form gives a stored value back as it is: not a binary column's bytes, nor text that is
+    // not UTF-8 or that holds a NUL, which the page would turn into U+FFFD.
+    private function form_carries($name, $value)
+    {
+        $column = $this->column($name);
+        if ($column !== null && $column['binary']) {
+            return false;
+        }
+        return preg_match('//u', $value) === 1 && strpos($value, "\0") === false;
+    }
+
+    // Whether a posted value is what the form showed for the stored value $old, so that a field left alone is not
+    // written: a text area sends its line breaks as CR LF, a text input drops them, a box sends 1 or 0, and a list
+    // without an option for the value sends its first option.
+    private function posted_equals_shown($name, $posted, $old)
+    {
+        $fields = $this->fields();
+        $field = $fields[$name];
+        $type = $this->field_text($field, 'type');
+        if ($type === 'textarea') {
+            return $this->lf_breaks($posted) === $this->lf_breaks($old);
+        }
+        if ($type === 'combobox') {
+            $options = array();
+            foreach ($this->field_options($field) as $option) {
+                $options[] = (string)$option;
+            }
+            $shown = count($options) === 0 || in_array($old, $options, true) ? $old : $options[0];
+            return $posted === $shown;
+        }
+        if ($type === 'checkbox') {
+            return $posted === $this->checkbox_state($old);
+        }
+        return $posted === str_replace(array("\r", "\n"), '', $old);
+    }
+
+    private function lf_breaks($text)
+    {
+        return str_replace("\r", "\n", str_replace("\r\n", "\n", $text));
+    }
+
+    // "1" when the form shows the value's box ticked, "0" otherwise.
+    private function checkbox_state($value)
+    {
+        return is_numeric($value) && $value == 1 ? '1' : '0';
+    }
+
+    private function field_options($field)
+    {
+        return isset($field['options']) && is_array($field['options']) ? $field['options'] : array();
     }
 
     // A browser marks a request that another site started with Sec-Fetch-Site, and a form post with its Origin;
@@ -610,9 +1051,20 @@ class Tabulon
     // Inside a script element nothing is HTML-decoded, so the page's path is escaped for a script string there.
     private function redirect_script()
     {
-        $script = isset($_SERVER['SCRIPT_NAME']) ? $this->text($_SERVER['SCRIPT_NAME']) : '';
-        return "<script>window.location='" . str_replace(array('\\', "'", '<', "\n", "\r"),
-            array('\\\\', "\\'", '\\x3C', '\\n', '\\r'), $script) . "'</script>";
+        return "<script>window.location='" . $this->js_literal($this->raw_script_name()) . "'</script>";
+    }
+
+    // The page's path in a script string inside an event handler attribute: escaped for the string, then for HTML.
+    private function script_in_handler()
+    {
+        return $this->escape($this->js_literal($this->raw_script_name()));
+    }
+
+    // $text as the inside of a single-quoted script string; "<" as \x3C, so that "</script" cannot end the element.
+    private function js_literal($text)
+    {
+        return str_replace(array('\\', "'", '<', "\n", "\r", "\xE2\x80\xA8", "\xE2\x80\xA9"),
+            array('\\\\', "\\'", '\\x3C', '\\n', '\\r', '\\u2028', '\\u2029'), $text);
     }
 
     private function refused_alert()
@@ -702,7 +1154,12 @@ class Tabulon
 
     private function script_name()
     {
-        return isset($_SERVER['SCRIPT_NAME']) ? $this->escape($this->text($_SERVER['SCRIPT_NAME'])) : '';
+        return $this->escape($this->raw_script_name());
+    }
+
+    private function raw_script_name()
+    {
+        return isset($_SERVER['SCRIPT_NAME']) ? $this->text($_SERVER['SCRIPT_NAME']) : '';
     }
 
     // A request value that came as a list (name[]=...) counts as empty.

@@ -3,6 +3,9 @@
 # object for it, the page published by pagevane.exe, and PHP's built-in web server in front of it.
 # Source this file, call demo_init, then the steps; demo_stop_servers stops whatever demo_* started.
 
+# shellcheck source=scripts/lib/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/lib.sh"
+
 # demo_init ROOT WORK PAGEVANE: the repository, the folder that holds everything of this run, and pagevane.exe.
 demo_init() {
   DEMO_ROOT=$1
@@ -18,69 +21,35 @@ demo_init() {
   DEMO_TABLE=books
   DEMO_USER=tabulon_demo
   DEMO_PHP_PID=
-  DEMO_DB_STARTED=
-  export MARIADB_PORT=${MARIADB_PORT:-$((23062 + ${TABULON_PORT_OFFSET:-0}))}
+  export MARIADB_PORT=${MARIADB_PORT:-$PORT_DEMO_DB}
   mkdir -p "$DEMO_WORK" "$DEMO_SESSIONS"
 }
 
 demo_sql() {
-  "$DEMO_ROOT/scripts/mariadb" client "$DEMO_DB_DIR" --default-character-set=utf8mb4 "$@"
+  db_sql "$DEMO_DB_DIR" --default-character-set=utf8mb4 "$@"
 }
 
 # Starts the private server unless it already answers; only a server started here is stopped later.
 demo_start_db() {
-  if ! demo_sql -e 'SELECT 1' >/dev/null 2>&1; then
-    if demo_port_answers "$MARIADB_PORT"; then
-      echo "demo: another server listens on 127.0.0.1:$MARIADB_PORT (the demo or the browser tests?);" \
-        "stop it or set MARIADB_PORT" >&2
-      return 1
-    fi
-    DEMO_DB_STARTED=1
-  fi
-  # A connection that used the port keeps it for a minute after it closes (TIME_WAIT); a start that lost the
-  # port waits and tries again.
-  local attempt seen log=$DEMO_DB_DIR/mysqld.log
-  for attempt in $(seq 1 20); do
-    seen=$( { wc -l <"$log"; } 2>/dev/null || echo 0)
-    if "$DEMO_ROOT/scripts/mariadb" start "$DEMO_DB_DIR" 2>/dev/null; then
-      return 0
-    fi
-    if ! tail -n +"$((seen + 1))" "$log" 2>/dev/null | grep -q 'Address already in use'; then
-      echo "demo: MariaDB did not start, see $log" >&2
-      return 1
-    fi
-    [ "$attempt" -eq 1 ] && echo "demo: port $MARIADB_PORT is held by another connection; waiting for it" >&2
-    sleep 3
-  done
-  echo "demo: port $MARIADB_PORT stayed busy for a minute; set MARIADB_PORT to another port" >&2
-  return 1
+  db_start "$DEMO_DB_DIR"
 }
 
 # The database user's password: made once, kept beside the data and readable by its owner only.
 demo_password() {
-  local file=$DEMO_WORK/db-password
-  if [ ! -s "$file" ]; then
-    (umask 077 && od -An -N12 -tx1 /dev/urandom | tr -d ' \n' >"$file")
-  fi
-  cat "$file"
+  password_kept "$DEMO_WORK/db-password"
 }
 
 # demo_seed_db [--reset]: the database, its user and the table with its rows. An existing table keeps its rows
 # (so a second run shows what the last one left) unless --reset asks for the original rows again.
 demo_seed_db() {
   local reset=${1:-}
-  local password
-  password=$(demo_password)
-  demo_sql <<SQL
-CREATE DATABASE IF NOT EXISTS $DEMO_DATABASE CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_520_ci;
-CREATE USER IF NOT EXISTS '$DEMO_USER'@'localhost' IDENTIFIED BY '$password';
-ALTER USER '$DEMO_USER'@'localhost' IDENTIFIED BY '$password';
-GRANT SELECT, INSERT, UPDATE, DELETE ON $DEMO_DATABASE.* TO '$DEMO_USER'@'localhost';
-SQL
+  db_create "$DEMO_DB_DIR" "$DEMO_DATABASE" utf8mb4_unicode_520_ci "$DEMO_USER" "$(demo_password)"
   if [ "$reset" = --reset ]; then
     demo_sql -e "DROP TABLE IF EXISTS $DEMO_DATABASE.$DEMO_TABLE"
   fi
   if [ -n "$(demo_sql -N -e "SHOW TABLES FROM $DEMO_DATABASE LIKE '$DEMO_TABLE'")" ]; then
+    # A table made before the page count was a column gets it, empty, and keeps its rows.
+    demo_sql "$DEMO_DATABASE" -e "ALTER TABLE $DEMO_TABLE ADD COLUMN IF NOT EXISTS pages SMALLINT UNSIGNED NULL AFTER published"
     return 0
   fi
   demo_sql "$DEMO_DATABASE" <<'SQL'
@@ -91,11 +60,13 @@ CREATE TABLE books (
   genre VARCHAR(20) NOT NULL,
   available TINYINT(1) NOT NULL DEFAULT 0,
   published DATE NULL,
+  pages SMALLINT UNSIGNED NULL,
   summary TEXT NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;
 
 -- 295 made-up books with the keys 1 to 295 (so the key counter has no gap): every title is unique (20 x 15 combinations), authors and genres repeat.
-INSERT INTO books (id, title, author, genre, available, published, summary)
+-- Some have no publication date or no page count (NULL), as a table that grew over the years has.
+INSERT INTO books (id, title, author, genre, available, published, pages, summary)
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 294)
 SELECT
   i + 1,
@@ -110,7 +81,8 @@ SELECT
       'Mario Rossi', 'Anna Müller', 'Kwame Mensah', '吉田 花子'),
   ELT(1 + (i * 3) % 6, 'Fiction', 'Poetry', 'History', 'Science', 'Travel', 'Children'),
   i % 4 <> 0,
-  DATE_ADD('1921-01-01', INTERVAL (i * 1237) % 36500 DAY),
+  IF(i % 9 = 4, NULL, DATE_ADD('1921-01-01', INTERVAL (i * 1237) % 36500 DAY)),
+  IF(i % 6 = 1, NULL, 48 + (i * 53) % 900),
   CONCAT(ELT(1 + i % 5, 'A quiet story of a family and the house they cannot leave.',
              'Short chapters that follow one year in a small coastal town.',
              'An account of the people who built the railway across the mountains.',
@@ -123,12 +95,12 @@ SELECT
 FROM n;
 
 -- The newest five come first in the listing: texts in several scripts, some beyond the Basic Multilingual Plane.
-INSERT INTO books (title, author, genre, available, published, summary) VALUES
-  ('Ελληνικά ποιήματα', 'Ελένη Παπαδοπούλου', 'Poetry', 1, '1998-06-01', 'Poems of the islands, in Greek.'),
-  ('東京の夜', '村上 陽子', 'Fiction', 0, '2004-11-20', '夜の東京を歩く三人の物語。'),
-  ('Smörgåsbord & Crème brûlée', 'Ingrid Næss', 'Travel', 1, '2012-05-05', 'Eating one''s way from Malmö to Lyon.'),
-  ('Around the 🌍 in 80 Days', 'Émile Durand', 'Children', 1, '2019-09-09', 'A retelling with 🚂, 🐘 and 🎈.'),
-  ('Unicode 📚 — a reader''s guide', '吉田 花子', 'Science', 1, '2021-03-14',
+INSERT INTO books (title, author, genre, available, published, pages, summary) VALUES
+  ('Ελληνικά ποιήματα', 'Ελένη Παπαδοπούλου', 'Poetry', 1, '1998-06-01', NULL, 'Poems of the islands, in Greek.'),
+  ('東京の夜', '村上 陽子', 'Fiction', 0, NULL, 212, '夜の東京を歩く三人の物語。'),
+  ('Smörgåsbord & Crème brûlée', 'Ingrid Næss', 'Travel', 1, '2012-05-05', 184, 'Eating one''s way from Malmö to Lyon.'),
+  ('Around the 🌍 in 80 Days', 'Émile Durand', 'Children', 1, '2019-09-09', 96, 'A retelling with 🚂, 🐘 and 🎈.'),
+  ('Unicode 📚 — a reader''s guide', '吉田 花子', 'Science', 1, '2021-03-14', 340,
    'Characters beyond the Basic Multilingual Plane: 𝄞 🌍 📚 𠮷, and why a table must store them in utf8mb4.');
 SQL
 }
@@ -152,6 +124,7 @@ m_arrFields=author|Author|Given name and family name|yes|editbox|yes|80
 m_arrFields=genre|Genre||yes|combobox|yes|Fiction,Poetry,History,Science,Travel,Children
 m_arrFields=available|On the shelf||no|checkbox|yes|
 m_arrFields=published|Published|YYYY-MM-DD|no|date|yes|
+m_arrFields=pages|Pages|The number of pages|no|editbox|yes|5
 m_arrFields=summary|Summary|A few lines about the book|no|textarea|no|2000
 m_nRowsPerPage=15
 m_strFontName=Verdana, DejaVu Sans, sans-serif
@@ -205,43 +178,16 @@ demo_publish() {
   [ -f "$DEMO_SITE/index.php" ] || { echo "demo: pagevane publish wrote no index.php" >&2; return 1; }
 }
 
-demo_port_answers() {
-  php -r '$s = @fsockopen("127.0.0.1", (int)$argv[1], $e, $m, 0.5); exit($s ? 0 : 1);' "$1"
-}
-
 # demo_start_php PORT LOG: PHP's built-in server for the site on 127.0.0.1, reaching MariaDB through its socket.
 demo_start_php() {
-  local port=$1 log=$2
-  if demo_port_answers "$port"; then
-    echo "demo: something already listens on 127.0.0.1:$port (set PORT to use another port)" >&2
-    return 1
-  fi
-  php -S "127.0.0.1:$port" -t "$DEMO_SITE" \
+  php_serve "$1" "$DEMO_SITE" "$2" \
     -d mysqli.default_socket="$DEMO_SOCKET" -d session.save_path="$DEMO_SESSIONS" \
-    -d display_errors=1 -d error_reporting=-1 -d html_errors=0 -d log_errors=0 \
-    </dev/null >"$log" 2>&1 &
-  DEMO_PHP_PID=$!
-  for _ in $(seq 1 100); do
-    if demo_port_answers "$port"; then
-      return 0
-    fi
-    if ! kill -0 "$DEMO_PHP_PID" 2>/dev/null; then
-      break
-    fi
-    sleep 0.1
-  done
-  echo "demo: PHP's web server did not start on 127.0.0.1:$port, see $log" >&2
-  return 1
+    -d display_errors=1 -d error_reporting=-1 -d html_errors=0 -d log_errors=0
+  DEMO_PHP_PID=$PHP_SERVER_PID
 }
 
 demo_stop_servers() {
-  if [ -n "$DEMO_PHP_PID" ]; then
-    kill "$DEMO_PHP_PID" 2>/dev/null || true
-    wait "$DEMO_PHP_PID" 2>/dev/null || true
-    DEMO_PHP_PID=
-  fi
-  if [ -n "$DEMO_DB_STARTED" ]; then
-    "$DEMO_ROOT/scripts/mariadb" stop "$DEMO_DB_DIR" || true
-    DEMO_DB_STARTED=
-  fi
+  php_stop_started
+  DEMO_PHP_PID=
+  db_stop_started
 }

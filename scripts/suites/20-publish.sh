@@ -4,6 +4,8 @@
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
+# shellcheck source=scripts/lib/lib.sh
+. "$root/scripts/lib/lib.sh"
 build=${TABULON_WIN_BUILD:-build/windows}
 exe="$build/bin/pagevane.exe"
 golden=tests/windows/publish/golden
@@ -11,16 +13,7 @@ cases=tests/windows/publish/suite
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-check() {
-  local name=$1; shift
-  if "$@" >"$work/check.log" 2>&1; then
-    passed=$((passed + 1)); echo "ok   $name"
-  else
-    failed=$((failed + 1)); echo "FAIL $name"; sed 's/^/     /' "$work/check.log" | head -20
-  fi
-}
+check() { tally_check "$@"; }
 pagevane() { "$root/scripts/wine-run" "$exe" "$@" 2>"$work/stderr"; }
 # The emitted text of one part, into a file.
 emit() { local doc=$1 part=$2 out=$3; shift 3; pagevane emit "$doc" "$part" "$@" >"$out"; }
@@ -107,6 +100,7 @@ check "publish refuses a page name with a folder" bash -c '! "$0" "$1" publish "
   "$root/scripts/wine-run" "$exe" "$work/defaults.pvd" "$flat"
 check "publish wrote nothing outside its folder" test ! -e "$work/outside.php"
 
-echo "publish suite: $passed passed, $failed failed"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+tally_summary "publish suite" checks
+status=$?
+echo "$TALLY_PASSED passed, $TALLY_FAILED failed"
+exit $status

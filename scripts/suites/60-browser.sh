@@ -10,7 +10,6 @@ build=${TABULON_WIN_BUILD:-build/windows}
 pagevane=$root/$build/bin/pagevane.exe
 work=$root/build/browser-test
 output=$root/build/browser-test-output
-http_port=${TABULON_BROWSER_HTTP_PORT:-$((8471 + ${TABULON_PORT_OFFSET:-0}))}
 
 if [ ! -f "$pagevane" ]; then
   echo "60-browser: $pagevane is missing; build the windows preset first" >&2
@@ -21,6 +20,7 @@ fi
 # shellcheck source=scripts/demo-setup.sh
 . "$root/scripts/demo-setup.sh"
 demo_init "$root" "$work" "$pagevane"
+http_port=$PORT_BROWSER_HTTP
 trap demo_stop_servers EXIT
 
 rm -rf "$output"

@@ -15,9 +15,10 @@ const shown = settings.fields.filter((f) => f.listview);
 const columns = sql(`SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
   AND TABLE_NAME = '${table}' ORDER BY ORDINAL_POSITION`).map((r) => r[0]).filter((c) => shown.some((f) => f.name === c));
 
-// What the page should list: the rows of one page as the database gives them, as text like the cells.
+// What the page should list: the rows of one page as the database gives them, as text like the cells (an
+// empty cell for NULL).
 function expectedRows(orderBy, offset = 0, where = '1') {
-  return sql(`SELECT ${columns.map((c) => `\`${c}\``).join(', ')} FROM \`${table}\` WHERE ${where}
+  return sql(`SELECT ${columns.map((c) => `COALESCE(\`${c}\`, '')`).join(', ')} FROM \`${table}\` WHERE ${where}
     ORDER BY ${orderBy} LIMIT ${offset}, ${perPage}`);
 }
 const total = (where = '1') => Number(sql(`SELECT COUNT(*) FROM \`${table}\` WHERE ${where}`)[0][0]);
@@ -54,6 +55,8 @@ describe('listing', () => {
     // The seeded rows hold Greek, Japanese and characters beyond the Basic Multilingual Plane.
     const text = rows.flat().join(' ');
     for (const sample of ['📚', '🌍', 'Ελληνικά', '東京の夜', 'Næss']) assert.ok(text.includes(sample), sample);
+    // Some of them have no publication date or page count: their cells are empty.
+    for (const name of ['published', 'pages']) assert.ok(column(rows, name).includes(''), `a row without ${name}`);
     assert.ok(!settings.fields.filter((f) => !f.listview).some((f) => headers.includes(f.title)),
       'a field not shown in the list has no column');
     assert.deepEqual(await page.checkClean(), []);

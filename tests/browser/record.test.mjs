@@ -12,12 +12,13 @@ const table = settings.m_strTable;
 const key = settings.m_strPrimaryKey;
 const keyTitle = settings.fields.find((f) => f.name === key).title;
 
-// One stored row, every column as the hexadecimal of its bytes, so the comparison is exact.
+// One stored row, every column as the hexadecimal of its bytes, so the comparison is exact; NULL is null.
 function storedRow(id) {
-  const names = ['title', 'author', 'genre', 'available', 'published', 'summary'];
+  const names = ['title', 'author', 'genre', 'available', 'published', 'pages', 'summary'];
   const rows = sql(`SELECT ${names.map((n) => `HEX(CAST(\`${n}\` AS CHAR))`).join(', ')} FROM \`${table}\` WHERE \`${key}\` = ${id}`);
   if (rows.length === 0) return null;
-  return Object.fromEntries(names.map((n, i) => [n, Buffer.from(rows[0][i], 'hex').toString('utf8')]));
+  return Object.fromEntries(names.map((n, i) =>
+    [n, rows[0][i] === 'NULL' ? null : Buffer.from(rows[0][i], 'hex').toString('utf8')]));
 }
 const rowCount = () => Number(sql(`SELECT COUNT(*) FROM \`${table}\``)[0][0]);
 
@@ -59,6 +60,7 @@ const added = {
   author: 'Zoë Brontë 🦉',
   genre: 'Travel',
   published: '2024-02-29',
+  pages: '352',
   summary: 'Line one, with <i>markup</i> & an &amp; entity.\nLine two: 🎵 🌍',
 };
 let addedId;
@@ -93,6 +95,7 @@ describe('record form', () => {
     await page.locator('#genre').selectOption(added.genre);
     await page.locator('#available').check();
     await page.locator('#published').fill(added.published);
+    await page.locator('#pages').fill(added.pages);
     await page.locator('#summary').fill(added.summary);
     await screenshot(page, 'record-form');
     await page.locator(`${object} form button[type=submit]`).click();
@@ -147,6 +150,7 @@ describe('record form', () => {
     assert.equal(await page.locator('#genre').inputValue(), added.genre);
     assert.equal(await page.locator('#available').isChecked(), true);
     assert.equal(await page.locator('#published').inputValue(), added.published);
+    assert.equal(await page.locator('#pages').inputValue(), added.pages);
     assert.equal(await page.locator('#summary').inputValue(), added.summary);
     await screenshot(page, 'edit-form');
 
@@ -196,6 +200,25 @@ describe('record form', () => {
     const expected = sql(`SELECT \`${key}\` FROM \`${table}\` ORDER BY title ASC LIMIT ${perPage}, ${perPage}`)
       .map((r) => r[0]);
     assert.deepEqual((await listedRows(page, settings)).map((r) => r[0]), expected);
+    assert.deepEqual(await page.checkClean(), []);
+  });
+
+  test('add with only the required fields: the optional date, page count and summary are stored as NULL', async () => {
+    await page.goto(`${baseUrl()}?action=new`);
+    const before = rowCount();
+    await page.locator('#title').fill('Only the required fields');
+    await page.locator('#author').fill('Anonymous');
+    await page.locator('#genre').selectOption('History');
+    await page.locator(`${object} form button[type=submit]`).click();
+    const alert = page.locator('.alert').first();
+    await alert.waitFor();
+    assert.ok((await alert.getAttribute('class')).includes('alert-success'), (await alertText(alert)).trim());
+    const id = Number(sql(`SELECT MAX(\`${key}\`) FROM \`${table}\``)[0][0]);
+    assert.equal(rowCount(), before + 1);
+    assert.deepEqual(storedRow(id), {
+      title: 'Only the required fields', author: 'Anonymous', genre: 'History', available: '0', published: null,
+      pages: null, summary: null,
+    });
     assert.deepEqual(await page.checkClean(), []);
   });
 });

@@ -50,13 +50,82 @@ class PaginationTest extends RuntimeTestCase
             . "</ul>\n</div>\n", $this->view($path));
     }
 
-    public function testLongPaginationListsEveryPage()
+    public function testEveryPageOfAHundredPagesListsEveryPage()
     {
-        self::createNumberedPeople(2100);
-        $path = $this->publish(self::settings(array('rows_per_page' => 1)), 'longpages');
-        $content = $this->view($path . '?entry=1500&sort=name:asc');
-        $this->assertStringEndsWith("</table>\n" . Markup::pagination($path, 1500, 1, 2100, '&sort=name:ASC'), $content);
-        $this->assertSame(2102, substr_count($content, '<li'));
+        // 199 rows at 2 a page: exactly 100 pages, the last one not full; every link keeps the sort and search.
+        self::createNumberedPeople(199);
+        $path = $this->publish(self::settings(array('rows_per_page' => 2)), 'hundred');
+        $params = '&sort=city:DESC&q=name%3APerson';
+        for ($entry = 0; $entry < 200; $entry += 2) {
+            $content = $this->view($path . '?entry=' . $entry . '&sort=city:desc&q=' . urlencode('name:Person'));
+            $this->assertStringEndsWith("</table>\n" . Markup::pagination($path, $entry, 2, 199, $params), $content,
+                "entry $entry");
+        }
+    }
+
+    // The items of a page list: the arguments in order, ranges of page numbers flattened into it.
+    private static function items()
+    {
+        $items = array();
+        foreach (func_get_args() as $argument) {
+            foreach ((array)$argument as $item) {
+                $items[] = (string)$item;
+            }
+        }
+        return $items;
+    }
+
+    public function windowCases()
+    {
+        $first = self::items('<x', '[1]', range(2, 6), '...', '>');
+        // rows in the table, rows a page, the request beyond the page's own address, the links' parameters,
+        // entry, the items
+        return array(
+            'just over 100 pages, first page' => array(201, 2, '', '', 0, $first),
+            'just over, middle' => array(201, 2, '', '', 98, self::items('<', '1', '...', range(45, 49), '[50]',
+                range(51, 55), '...', '>')),
+            'just over, the last page reached by the count' => array(201, 2, '', '', 190, self::items('<', '1', '...',
+                range(91, 95), '[96]', range(97, 101), '>')),
+            'just over, last page' => array(201, 2, '', '', 200, self::items('<', '1', '...', range(96, 100), '[101]', '>x')),
+            'far over, first page' => array(1000, 1, '', '', 0, $first),
+            'far over, second page' => array(1000, 1, '', '', 1, self::items('<', '1', '[2]', range(3, 7), '...', '>')),
+            'window reaching page 2: no gap before it' => array(1000, 1, '', '', 6, self::items('<', range(1, 6), '[7]',
+                range(8, 12), '...', '>')),
+            'one page between page 1 and the window: a gap' => array(1000, 1, '', '', 7, self::items('<', '1', '...',
+                range(3, 7), '[8]', range(9, 13), '...', '>')),
+            'far over, middle, sorted and searched' => array(1000, 1, '&sort=city:desc&q=' . urlencode('name:Person'),
+                '&sort=city:DESC&q=name%3APerson', 499, self::items('<', '1', '...', range(495, 499), '[500]',
+                range(501, 505), '...', '>')),
+            'last page one past the window: behind a gap' => array(1000, 1, '', '', 993, self::items('<', '1', '...',
+                range(989, 993), '[994]', range(995, 999), '...', '>')),
+            'last page inside the window' => array(1000, 1, '&sort=name:asc', '&sort=name:ASC', 994, self::items('<', '1',
+                '...', range(990, 994), '[995]', range(996, 1000), '>')),
+            'far over, last page' => array(1000, 1, '', '', 999, self::items('<', '1', '...', range(995, 999), '[1000]', '>x')),
+            'past the end: page 1 and the last page' => array(1000, 1, '', '', 5000, self::items('<', '1', '...', '1000', '>x')),
+            'offset between pages: none active' => array(1000, 3, '', '', 301, self::items('<', '1', '...', range(96, 106),
+                '...', '>')),
+            'search: its own count of pages' => array(1000, 1, '&q=' . urlencode('name:Person 1'), '&q=name%3APerson+1', 108,
+                self::items('<', '1', '...', range(104, 108), '[109]', range(110, 112), '>')),
+        );
+    }
+
+    /** @dataProvider windowCases */
+    public function testLongListShowsAWindow($rows, $perPage, $request, $params, $entry, array $items)
+    {
+        self::createNumberedPeople($rows);
+        $path = $this->publish(self::settings(array('rows_per_page' => $perPage)), 'window');
+        $content = $this->view($path . '?entry=' . $entry . $request);
+        $this->assertStringEndsWith("</table>\n" . Markup::pageList($path, $entry, $perPage, $items, $params), $content);
+    }
+
+    public function testFilterCountsInTheBoundedCount()
+    {
+        // 500 of the 1000 rows lie inside the filter: without it the count would reach past the window.
+        self::createNumberedPeople(1000);
+        $path = $this->publish(self::settings(array('rows_per_page' => 1, 'filter' => "'`active` = 1'")), 'filtered');
+        $content = $this->view($path . '?entry=496');
+        $this->assertStringEndsWith(Markup::pageList($path, 496, 1, self::items('<', '1', '...', range(492, 496), '[497]',
+            range(498, 500), '>')), $content);
     }
 
     public function testPaginationLinksKeepSortAndSearch()

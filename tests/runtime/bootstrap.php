@@ -4,6 +4,7 @@
 require_once __DIR__ . '/lib/PageBuilder.php';
 require_once __DIR__ . '/lib/HttpClient.php';
 require_once __DIR__ . '/lib/Markup.php';
+require_once __DIR__ . '/lib/BrowserForm.php';
 require_once __DIR__ . '/lib/RuntimeTestCase.php';
 
 foreach (array('TABULON_TEST_DOCROOT', 'TABULON_TEST_HTTP_PORT', 'TABULON_TEST_SOCKET', 'TABULON_TEST_DATABASE',

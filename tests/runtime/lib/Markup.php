@@ -98,6 +98,29 @@ class Markup
         return $html . "</ul>\n</div>\n";
     }
 
+    // A page list given item by item: "<" and ">" the previous and next links, "<x" and ">x" the disabled ones,
+    // "5" a link to page 5, "[5]" page 5 as the current page, and "..." a gap.
+    public static function pageList($script, $entry, $perPage, array $items, $params = '')
+    {
+        $html = "<div class=\"nav\">\n<ul class=\"pagination\">\n";
+        foreach ($items as $item) {
+            if ($item === '<' || $item === '>') {
+                $target = $item === '<' ? $entry - $perPage : $entry + $perPage;
+                $html .= '   <li><a href="' . $script . '?entry=' . $target . $params . '">'
+                    . ($item === '<' ? 'Previous' : 'Next') . "</a></li>\n";
+            } elseif ($item === '<x' || $item === '>x') {
+                $html .= '   <li class="disabled"><a href="#">' . ($item === '<x' ? 'Previous' : 'Next') . "</a></li>\n";
+            } elseif ($item === '...') {
+                $html .= "   <li class=\"disabled\"><a href=\"#\">\u{2026}</a></li>\n";
+            } elseif ($item[0] === '[') {
+                $html .= '   <li class="active"><a href="#">' . trim($item, '[]') . "</a></li>\n";
+            } else {
+                $html .= '   <li><a href="' . $script . '?entry=' . (($item - 1) * $perPage) . $params . '">' . $item . "</a></li>\n";
+            }
+        }
+        return $html . "</ul>\n</div>\n";
+    }
+
     public static function successAlert($text)
     {
         return '<div class="alert alert-success alert-dismissible fade show" role="alert">' . $text . self::CLOSE . "</div>\n";

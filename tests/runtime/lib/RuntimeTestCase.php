@@ -11,6 +11,23 @@ abstract class RuntimeTestCase extends TestCase
     /** @var HttpClient */
     protected $client;
 
+    // The server's SQL mode for the pages of a test class; null keeps its default, which is strict.
+    protected static $sqlMode = null;
+
+    public static function setUpBeforeClass(): void
+    {
+        if (static::$sqlMode !== null) {
+            self::sql("SET GLOBAL sql_mode = '" . self::db()->real_escape_string(static::$sqlMode) . "'");
+        }
+    }
+
+    public static function tearDownAfterClass(): void
+    {
+        if (static::$sqlMode !== null) {
+            self::sql('SET GLOBAL sql_mode = DEFAULT');
+        }
+    }
+
     protected function setUp(): void
     {
         $this->client = self::newClient();

@@ -1,0 +1,17 @@
+# shellcheck shell=bash
+# The port of every private server that the scripts start, in one list. TABULON_PORT_OFFSET moves all of them
+# together, so that two working copies can run their servers at once; the overrides named here move one.
+# The database's port reaches scripts/mariadb as MARIADB_PORT, which each script sets from its own entry here.
+lib_port_offset=${TABULON_PORT_OFFSET:-0}
+
+PORT_RUNTIME_DB=$((23061 + lib_port_offset))      # the runtime suite's and the runtime benchmark's MariaDB
+PORT_DEMO_DB=$((23062 + lib_port_offset))         # the demo's and the browser suite's MariaDB
+PORT_SITE_DB=$((23063 + lib_port_offset))         # the site's MariaDB (scripts/site, scripts/reliability)
+PORT_DEMO_HTTP=${PORT:-$((8080 + lib_port_offset))}   # the demo's web server; PORT overrides
+PORT_RUNTIME_HTTP=$((8461 + lib_port_offset))     # the runtime suite's web server
+PORT_BENCH_HTTP=$((8462 + lib_port_offset))       # the runtime benchmark's web server
+PORT_BENCH_ADMINER=$((8463 + lib_port_offset))    # the runtime benchmark's web server for Adminer
+PORT_BROWSER_HTTP=${TABULON_BROWSER_HTTP_PORT:-$((8471 + lib_port_offset))}   # the browser suite's web server
+PORT_SITE_HTTP=$((8481 + lib_port_offset))        # the site's nginx on one PHP-FPM master
+PORT_SITE_POOLS_HTTP=$((8482 + lib_port_offset))  # the site's nginx on two PHP-FPM masters in round-robin
+PORT_SITE_REDIS=$((6391 + lib_port_offset))       # the site's Redis for the sessions of the two masters

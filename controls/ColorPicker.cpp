@@ -23,8 +23,20 @@ CColorPicker::CColorPicker(const wchar_t* themeModule) : m_theme(themeModule), m
 
 CColorPicker::~CColorPicker()
 {
-    if (m_hWnd != nullptr && GetPropW(m_hWnd, kPickerProperty) == this)
-        RemovePropW(m_hWnd, kPickerProperty);
+    CColorPicker::Detach();
+}
+
+HWND CColorPicker::Detach()
+{
+    if (m_hWnd != nullptr)
+    {
+        if (GetPropW(m_hWnd, kPickerProperty) == this)
+            RemovePropW(m_hWnd, kPickerProperty);
+        // The theme belongs to the editor's root window, which goes before this object when the sheet has
+        // no owner; a button that is destroyed detaches while that window still exists.
+        m_theme.CloseThemeData(false);
+    }
+    return CSubclassWindow::Detach();
 }
 
 CColorPicker* CColorPicker::FromHandle(HWND window)

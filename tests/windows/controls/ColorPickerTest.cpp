@@ -8,6 +8,7 @@
 #include "TestWindows.h"
 #include "controls/ColorPicker.h"
 #include "controls/ColorPopup.h"
+#include "platform/win32/MessageHook.h"
 #include "platform/win32/Reflect.h"
 
 namespace {
@@ -176,6 +177,19 @@ TEST_F(ColorPickerMessages, CancelKeepsTheColour)
     EXPECT_EQ(m_picker.GetColor(), kInitial);
     EXPECT_FALSE(m_picker.IsActive());
     EXPECT_FALSE(IsWindow(popup));
+}
+
+TEST_F(ColorPickerMessages, APopupThatCannotOpenLeavesThePickerClosed)
+{
+    auto* system = pv::CMessageHook::s_setHook;
+    pv::CMessageHook::s_setHook = [](int, HOOKPROC, HINSTANCE, DWORD) -> HHOOK { return nullptr; };
+    m_parent.received.clear();
+    SendMessageW(m_button, BM_CLICK, 0, 0);
+    pv::CMessageHook::s_setHook = system;
+    EXPECT_EQ(FindPopup(), nullptr);
+    EXPECT_FALSE(m_picker.IsActive());
+    EXPECT_TRUE(m_parent.received.empty()) << "no drop-down without a popup";
+    EXPECT_EQ(m_picker.GetColor(), kInitial);
 }
 
 TEST_F(ColorPickerMessages, WithoutParentNothingIsSent)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "../platform/win32/Gdi.h"
 #include "../platform/win32/Reflect.h"
 #include "ColorPopup.h"
 
@@ -140,13 +141,12 @@ void CColorPicker::DrawItem(const DRAWITEMSTRUCT& item)
     // Rectangle with the null pen leaves out the right and bottom edges; the extra row below makes up for it.
     swatch.bottom += 1;
     const COLORREF fill = (disabled || m_crColor == kPickerNoColor) ? GetSysColor(COLOR_BTNFACE) : m_crColor;
-    HBRUSH brush = CreateSolidBrush(fill);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    Rectangle(dc, swatch.left, swatch.top, swatch.right, swatch.bottom);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(brush);
+    {
+        pv::CBrush brush(CreateSolidBrush(fill));
+        pv::CSelectObject brushSelected(dc, brush);
+        pv::CSelectObject penSelected(dc, GetStockObject(NULL_PEN));
+        Rectangle(dc, swatch.left, swatch.top, swatch.right, swatch.bottom);
+    }
 
     if (item.itemState & ODS_FOCUS)
     {

@@ -30,16 +30,7 @@ public:
         return static_cast<int>(Send(CB_FINDSTRINGEXACT, static_cast<WPARAM>(after), reinterpret_cast<LPARAM>(text.c_str())));
     }
     // The item's text; empty for an index that has no item.
-    std::wstring GetLBText(int index) const
-    {
-        const LRESULT length = Send(CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
-        if (length <= 0)
-            return std::wstring();
-        std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-        const LRESULT copied = Send(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-        text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-        return text;
-    }
+    std::wstring GetLBText(int index) const { return GetItemString(this->m_hWnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, index); }
 };
 
 typedef CComboBoxT<CWindow> CComboBox;

@@ -42,6 +42,9 @@ protected:
 
 // The text of any window, of any length.
 std::wstring GetWindowString(HWND window);
+// An item's text from a list control that reports the length with one message and copies the text with
+// another (LB_GETTEXTLEN and LB_GETTEXT, CB_GETLBTEXTLEN and CB_GETLBTEXT); empty for an index that has no item.
+std::wstring GetItemString(HWND window, UINT lengthMessage, UINT textMessage, int index);
 
 // Registers the common control classes the dialogs use (list view, up-down, tab, tooltip, ...); once per process.
 void InitCommonControlsOnce();

@@ -1,6 +1,6 @@
 // A window of a class of our own: the base registers the class with its one window procedure, which finds
-// the object through the creation parameter and routes to WindowProc; the class goes again when its
-// window does.
+// the object through the creation parameter and routes to WindowProc; the window's own end (Destroy)
+// unregisters the class again once the window is gone.
 //
 // Use: derive, call Create with the class's name and styles, override WindowProc (DefWindowProc for the
 // rest) and OnFinalMessage (an object that owns itself deletes itself there). Destroy ends the window and

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "../platform/win32/Gdi.h"
 #include "../platform/win32/Reflect.h"
 #include "ColorPopup.h"
 
@@ -23,8 +24,20 @@ CColorPicker::CColorPicker(const wchar_t* themeModule) : m_theme(themeModule), m
 
 CColorPicker::~CColorPicker()
 {
-    if (m_hWnd != nullptr && GetPropW(m_hWnd, kPickerProperty) == this)
-        RemovePropW(m_hWnd, kPickerProperty);
+    CColorPicker::Detach();
+}
+
+HWND CColorPicker::Detach()
+{
+    if (m_hWnd != nullptr)
+    {
+        if (GetPropW(m_hWnd, kPickerProperty) == this)
+            RemovePropW(m_hWnd, kPickerProperty);
+        // The theme belongs to the editor's root window, which goes before this object when the sheet has
+        // no owner; a button that is destroyed detaches while that window still exists.
+        m_theme.CloseThemeData(false);
+    }
+    return CSubclassWindow::Detach();
 }
 
 CColorPicker* CColorPicker::FromHandle(HWND window)
@@ -54,7 +67,7 @@ void CColorPicker::PreSubclassWindow()
 
     RECT window;
     GetWindowRect(m_hWnd, &window);
-    HWND parent = GetParent(m_hWnd);
+    HWND parent = ::GetParent(m_hWnd);
     if (parent != nullptr)
         MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&window), 2);
     const int width = std::max<int>(window.right - window.left, 2 * (arrow + cxEdge));
@@ -128,13 +141,12 @@ void CColorPicker::DrawItem(const DRAWITEMSTRUCT& item)
     // Rectangle with the null pen leaves out the right and bottom edges; the extra row below makes up for it.
     swatch.bottom += 1;
     const COLORREF fill = (disabled || m_crColor == kPickerNoColor) ? GetSysColor(COLOR_BTNFACE) : m_crColor;
-    HBRUSH brush = CreateSolidBrush(fill);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    Rectangle(dc, swatch.left, swatch.top, swatch.right, swatch.bottom);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(brush);
+    {
+        pv::CBrush brush(CreateSolidBrush(fill));
+        pv::CSelectObject brushSelected(dc, brush);
+        pv::CSelectObject penSelected(dc, GetStockObject(NULL_PEN));
+        Rectangle(dc, swatch.left, swatch.top, swatch.right, swatch.bottom);
+    }
 
     if (item.itemState & ODS_FOCUS)
     {
@@ -181,7 +193,7 @@ void CColorPicker::OnSelEndCancel(COLORREF color)
 
 void CColorPicker::NotifyParent(UINT message, COLORREF color)
 {
-    HWND parent = GetParent(m_hWnd);
+    HWND parent = ::GetParent(m_hWnd);
     if (parent != nullptr)
         SendMessageW(parent, message, (WPARAM)color, (LPARAM)GetDlgCtrlID(m_hWnd));
 }

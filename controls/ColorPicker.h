@@ -29,6 +29,8 @@ public:
     bool IsActive() const { return m_bActive; }
     // In client coordinates: the square at the right end where the drop-down arrow is drawn.
     const RECT& GetArrowRect() const { return m_rcArrow; }
+    // Removes the window property and closes the held theme, then gives the button back.
+    HWND Detach() override;
 
 protected:
     void PreSubclassWindow() override;

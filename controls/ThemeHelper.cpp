@@ -1,49 +1,9 @@
-// The theme helper, and the containment of a fault inside the library's CloseThemeData.
+// The theme helper: the library bound at run time, and one theme held open between paints.
 #include "ThemeHelper.h"
 
 #include <cwchar>
 
-// CloseThemeData is called through a small frame of its own whose exception handler catches whatever the
-// library lets escape and resumes after the call with the result 1. GCC has no __try/__except, so the
-// frame is written out with its unwind data, and the handler unwinds to the resume label as the system's
-// own scope handler would: callee-saved registers come back through the normal unwinding of the frames
-// in between.
-extern "C" HRESULT pv_CallContained(HRESULT(WINAPI* function)(HTHEME), HTHEME theme);
-extern "C" void pv_CallContainedResume();
-extern "C" EXCEPTION_DISPOSITION pv_ContainFault(EXCEPTION_RECORD* record, void* frame, CONTEXT* context,
-                                                 DISPATCHER_CONTEXT* dispatcher);
-
-asm(R"(
-    .text
-    .globl pv_CallContained
-    .def pv_CallContained; .scl 2; .type 32; .endef
-    .seh_proc pv_CallContained
-pv_CallContained:
-    subq $40, %rsp
-    .seh_stackalloc 40
-    .seh_handler pv_ContainFault, @except
-    .seh_endprologue
-    movq %rcx, %rax
-    movq %rdx, %rcx
-    call *%rax
-    nop
-    .globl pv_CallContainedResume
-pv_CallContainedResume:
-    addq $40, %rsp
-    ret
-    .seh_endproc
-)");
-
-extern "C" EXCEPTION_DISPOSITION pv_ContainFault(EXCEPTION_RECORD* record, void* frame, CONTEXT* context,
-                                                 DISPATCHER_CONTEXT* dispatcher)
-{
-    if (record->ExceptionFlags & EXCEPTION_UNWIND)
-        return ExceptionContinueSearch;
-    // Does not return: execution goes on at the resume label with RAX = 1.
-    RtlUnwindEx(frame, reinterpret_cast<void*>(&pv_CallContainedResume), record, reinterpret_cast<void*>(1),
-                context, dispatcher->HistoryTable);
-    return ExceptionContinueSearch;
-}
+#include "../platform/win32/ContainedCall.h"
 
 namespace {
 
@@ -118,7 +78,7 @@ HRESULT CThemeHelper::CloseThemeData(bool keepOpen)
     HRESULT result = S_OK;
     // A theme whose window is gone is dropped without the call: the library may already have let it go.
     if (m_pfnCloseThemeData != nullptr && IsWindow(m_hThemeWindow))
-        result = pv_CallContained(m_pfnCloseThemeData, m_hTheme);
+        result = pv::CallContained(m_pfnCloseThemeData, m_hTheme);  // a fault gives 1
     m_hTheme = nullptr;
     m_szClassList[0] = L'\0';
     m_hThemeWindow = nullptr;

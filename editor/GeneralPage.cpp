@@ -45,14 +45,18 @@ void InsertRow(const pv::CListView& list, int row, const RowTexts& texts)
         list.SetItemText(inserted, column, texts[column]);
 }
 
-// Columns 0 to 5 of a row from the editor's values; column 6 only for the types that carry an extra part.
+// Columns 0 to 5 of a row from the editor's values (column 4 only when a type is chosen or the row is new);
+// column 6 only for the types that carry an extra part.
 void WriteEditorToRow(const pv::CListView& list, int row, const CFieldDialog& editor, bool newRow)
 {
     list.SetItemText(row, 0, editor.m_strName);
     list.SetItemText(row, 1, editor.m_strTitle);
     list.SetItemText(row, 2, editor.m_strDescription);
     list.SetItemText(row, 3, YesNo(editor.m_bRequired));
-    list.SetItemText(row, 4, FieldDefinition::TypeName(editor.m_nType));
+    // No type chosen (the editor opened on a type its list does not show, "date"): an edited field keeps
+    // its stored type.
+    if (editor.m_nType >= 0 || newRow)
+        list.SetItemText(row, 4, FieldDefinition::TypeName(editor.m_nType));
     list.SetItemText(row, 5, YesNo(editor.m_bListview));
     switch (editor.m_nType)
     {

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "../extension/PagevaneExtension.h"
+#include "../platform/win32/Gdi.h"
 
 namespace {
 
@@ -42,24 +43,21 @@ void CPagevaneExtension::Draw(HDC hdc, const RECT* rect)
     RECT area = *rect;
 
     LOGFONTW description = {};
-    HFONT font = nullptr;
+    pv::CFont font;
     if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description) == sizeof description)
-        font = CreateFontIndirectW(&description);
-    // Without a font of our own the caption is drawn in the context's current font.
-    HGDIOBJ previousFont = font ? SelectObject(hdc, font) : nullptr;
-
-    const COLORREF previousColor = SetTextColor(hdc, RGB(0, 0, 0));
-    const int previousMode = SetBkMode(hdc, TRANSPARENT);
-    DrawTextW(hdc, kCaption, -1, &area, kCaptionFormat);
-    if (previousColor != CLR_INVALID)
-        SetTextColor(hdc, previousColor);
-    if (previousMode != 0)
-        SetBkMode(hdc, previousMode);
-    if (previousFont)
-        SelectObject(hdc, previousFont);
+        font.Reset(CreateFontIndirectW(&description));
+    {
+        // Without a font of our own the caption is drawn in the context's current font (a null selection
+        // changes nothing).
+        pv::CSelectObject selected(hdc, font);
+        const COLORREF previousColor = SetTextColor(hdc, RGB(0, 0, 0));
+        const int previousMode = SetBkMode(hdc, TRANSPARENT);
+        DrawTextW(hdc, kCaption, -1, &area, kCaptionFormat);
+        if (previousColor != CLR_INVALID)
+            SetTextColor(hdc, previousColor);
+        if (previousMode != 0)
+            SetBkMode(hdc, previousMode);
+    }
 
     DrawFlatFrame(hdc, area, kFrameColor);
-
-    if (font)
-        DeleteObject(font);
 }

@@ -1,18 +1,23 @@
 // CButton: push buttons, check boxes and radio buttons, one-line forwards of the BM_ messages.
+//
+// The forwards are written over a base: CButton wraps a handle, and CButtonT<CSubclassWindow> is a button
+// that an object takes over (the colour picker).
 #pragma once
 
 #include "Window.h"
 
 namespace pv {
 
-class CButton : public CWindow
+template <class Base>
+class CButtonT : public Base
 {
 public:
-    using CWindow::CWindow;
+    using Base::Base;
+    using Base::Send;
     int GetCheck() const { return static_cast<int>(Send(BM_GETCHECK)); }
     void SetCheck(int state) const { Send(BM_SETCHECK, static_cast<WPARAM>(state)); }
-    // What a click does: BN_CLICKED to the parent, and an automatic check box toggles.
-    void Click() const { Send(BM_CLICK); }
 };
+
+typedef CButtonT<CWindow> CButton;
 
 } // namespace pv

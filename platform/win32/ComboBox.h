@@ -1,4 +1,7 @@
 // CComboBox: one-line forwards of the CB_ messages; indexes and CB_ERR as the API returns them.
+//
+// The forwards are written over a base: CComboBox wraps a handle, and CComboBoxT<CSubclassWindow> is a
+// combo box that an object takes over (the font name list).
 #pragma once
 
 #include <string>
@@ -7,17 +10,13 @@
 
 namespace pv {
 
-class CComboBox : public CWindow
+template <class Base>
+class CComboBoxT : public Base
 {
 public:
-    using CWindow::CWindow;
+    using Base::Base;
+    using Base::Send;
     int AddString(const std::wstring& text) const { return static_cast<int>(Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()))); }
-    int InsertString(int index, const std::wstring& text) const
-    {
-        return static_cast<int>(Send(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str())));
-    }
-    int DeleteString(int index) const { return static_cast<int>(Send(CB_DELETESTRING, static_cast<WPARAM>(index))); }
-    void ResetContent() const { Send(CB_RESETCONTENT); }
     int GetCount() const { return static_cast<int>(Send(CB_GETCOUNT)); }
     int GetCurSel() const { return static_cast<int>(Send(CB_GETCURSEL)); }
     int SetCurSel(int index) const { return static_cast<int>(Send(CB_SETCURSEL, static_cast<WPARAM>(index))); }
@@ -30,26 +29,10 @@ public:
     {
         return static_cast<int>(Send(CB_FINDSTRINGEXACT, static_cast<WPARAM>(after), reinterpret_cast<LPARAM>(text.c_str())));
     }
-    int SelectString(int after, const std::wstring& prefix) const
-    {
-        return static_cast<int>(Send(CB_SELECTSTRING, static_cast<WPARAM>(after), reinterpret_cast<LPARAM>(prefix.c_str())));
-    }
-    LRESULT GetItemData(int index) const { return Send(CB_GETITEMDATA, static_cast<WPARAM>(index)); }
-    int SetItemData(int index, LPARAM data) const { return static_cast<int>(Send(CB_SETITEMDATA, static_cast<WPARAM>(index), data)); }
-    int GetDroppedState() const { return static_cast<int>(Send(CB_GETDROPPEDSTATE)); }
     // The item's text; empty for an index that has no item.
-    std::wstring GetLBText(int index) const;
+    std::wstring GetLBText(int index) const { return GetItemString(this->m_hWnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, index); }
 };
 
-inline std::wstring CComboBox::GetLBText(int index) const
-{
-    const LRESULT length = Send(CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
-    if (length <= 0)
-        return std::wstring();
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const LRESULT copied = Send(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-    return text;
-}
+typedef CComboBoxT<CWindow> CComboBox;
 
 } // namespace pv

@@ -7,7 +7,9 @@
 #include <limits>
 #include <stdexcept>
 
-#include "SubclassWindow.h"
+#include "Button.h"
+#include "ComboBox.h"
+#include "Edit.h"
 #include "Window.h"
 
 namespace pv {
@@ -28,7 +30,7 @@ void ShowRefusal(HWND dialog, HWND control, const std::wstring& message)
     const std::wstring caption = GetWindowString(top);
     MessageBoxW(top, message.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
     ::SetFocus(control);
-    SendMessageW(control, EM_SETSEL, 0, -1);
+    CEdit(control).SelectAll();
 }
 
 void CDataExchange::Refuse(HWND control, const std::wstring& message) const
@@ -48,29 +50,20 @@ void DDX_Text(CDataExchange& dx, int id, std::wstring& value)
 
 void DDX_Check(CDataExchange& dx, int id, int32_t& value)
 {
-    HWND control = dx.Control(id);
+    const CButton button(dx.Control(id));
     if (dx.Saving())
-        value = static_cast<int32_t>(SendMessageW(control, BM_GETCHECK, 0, 0));
+        value = button.GetCheck();
     else
-        SendMessageW(control, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+        button.SetCheck(value);
 }
 
 void DDX_CBIndex(CDataExchange& dx, int id, int32_t& index)
 {
-    HWND control = dx.Control(id);
+    const CComboBox list(dx.Control(id));
     if (dx.Saving())
-        index = static_cast<int32_t>(SendMessageW(control, CB_GETCURSEL, 0, 0));
+        index = list.GetCurSel();
     else
-        SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);  // no such item: no selection
-}
-
-void DDX_LBIndex(CDataExchange& dx, int id, int32_t& index)
-{
-    HWND control = dx.Control(id);
-    if (dx.Saving())
-        index = static_cast<int32_t>(SendMessageW(control, LB_GETCURSEL, 0, 0));
-    else
-        SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        list.SetCurSel(index);  // no such item: no selection
 }
 
 bool ParseInteger(const std::wstring& text, int32_t& value)
@@ -120,13 +113,6 @@ void DDX_Int(CDataExchange& dx, int id, int32_t& value)
 }
 
 void DDX_Control(CDataExchange& dx, int id, CWindow& control)
-{
-    HWND window = dx.Control(id);
-    if (control.GetHwnd() != window)
-        control.Attach(window);
-}
-
-void DDX_Control(CDataExchange& dx, int id, CSubclassWindow& control)
 {
     HWND window = dx.Control(id);
     if (control.GetHwnd() == window)

@@ -22,7 +22,6 @@
 namespace pv {
 
 class CWindow;
-class CSubclassWindow;
 
 class CDataExchange
 {
@@ -50,17 +49,15 @@ struct DataExchangeStopped
 void DDX_Text(CDataExchange& dx, int id, std::wstring& value);
 // Checked is 1, unchecked 0 (a three-state box gives 2 for indeterminate).
 void DDX_Check(CDataExchange& dx, int id, int32_t& value);
-// The selected item's index of a combo box or list box: loading selects that index (none when there is no
-// such item), saving reads it, -1 when nothing is selected.
+// The selected item's index of a combo box: loading selects that index (none when there is no such item),
+// saving reads it, -1 when nothing is selected.
 void DDX_CBIndex(CDataExchange& dx, int id, int32_t& index);
-void DDX_LBIndex(CDataExchange& dx, int id, int32_t& index);
 // A decimal integer: loading writes it, saving accepts an optional sign and digits between blanks, within
 // 32 bits; anything else, the empty text included, is refused with "Please enter an integer."
 void DDX_Int(CDataExchange& dx, int id, int32_t& value);
 // Attaches the wrapper to the control when it is not attached to it yet; a subclassing object takes the
-// control over then.
+// control over then, and a control that cannot be taken over stops the exchange as a fault.
 void DDX_Control(CDataExchange& dx, int id, CWindow& control);
-void DDX_Control(CDataExchange& dx, int id, CSubclassWindow& control);
 
 // What a refusal shows, without stopping anything: the message over the dialog's top-level window (with
 // that window's caption), then the control's text selected and the focus on it. For checks of a dialog's

@@ -36,11 +36,15 @@ bool RepliesDirectly(UINT message)
 
 } // namespace
 
-bool ReflectToControl(HWND owner, HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+bool ReflectToControl(HWND owner, HWND control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     if (control == nullptr || owner == nullptr || ::GetParent(control) != owner)
         return false;
-    return SendMessageW(control, kReflectBase + message, wParam, lParam) != 0;
+    const LRESULT reply = SendMessageW(control, kReflectBase + message, wParam, lParam);
+    if (reply == 0)
+        return false;
+    result = reply;
+    return true;
 }
 
 CDialog::~CDialog()
@@ -108,7 +112,8 @@ void CDialog::OnCancel()
 bool CDialog::RouteCommand(WPARAM wParam, LPARAM lParam)
 {
     HWND control = reinterpret_cast<HWND>(lParam);
-    if (control != nullptr && ReflectToControl(m_hWnd, control, WM_COMMAND, wParam, lParam))
+    LRESULT ignored = 0;  // a command has no reply
+    if (control != nullptr && ReflectToControl(m_hWnd, control, WM_COMMAND, wParam, lParam, ignored))
         return true;
     return DispatchMessageMap(WM_COMMAND, LOWORD(wParam), HIWORD(wParam), nullptr, nullptr);
 }
@@ -135,11 +140,8 @@ bool CDialog::OnCommand(WPARAM wParam, LPARAM lParam)
 
 bool CDialog::OnNotify(WPARAM wParam, NMHDR* header, LRESULT* result)
 {
-    if (ReflectToControl(m_hWnd, header->hwndFrom, WM_NOTIFY, wParam, reinterpret_cast<LPARAM>(header)))
-    {
-        *result = 0;
+    if (ReflectToControl(m_hWnd, header->hwndFrom, WM_NOTIFY, wParam, reinterpret_cast<LPARAM>(header), *result))
         return true;
-    }
     return DispatchMessageMap(WM_NOTIFY, static_cast<int>(header->idFrom), header->code, header, result);
 }
 
@@ -204,15 +206,14 @@ INT_PTR CDialog::Route(UINT message, WPARAM wParam, LPARAM lParam)
     else if (message == WM_DRAWITEM)
     {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        handled = item->CtlType != ODT_MENU && ReflectToControl(m_hWnd, item->hwndItem, message, wParam, lParam);
-        result = TRUE;
+        handled = item->CtlType != ODT_MENU && ReflectToControl(m_hWnd, item->hwndItem, message, wParam, lParam, result);
     }
     else if (message == WM_MEASUREITEM)
     {
         const auto* item = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
         handled = item->CtlType != ODT_MENU &&
-                  ReflectToControl(m_hWnd, GetDlgItem(m_hWnd, static_cast<int>(item->CtlID)), message, wParam, lParam);
-        result = TRUE;
+                  ReflectToControl(m_hWnd, GetDlgItem(m_hWnd, static_cast<int>(item->CtlID)), message, wParam,
+                                   lParam, result);
     }
     if (!handled)
         return FALSE;

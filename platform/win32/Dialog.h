@@ -65,7 +65,8 @@ private:
     bool m_bModal = false;
 };
 
-// Sends kReflectBase + message to a child control of `owner`; true when the control handled it.
-bool ReflectToControl(HWND owner, HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+// Sends kReflectBase + message to a child control of `owner`; true when the control handled it, with the
+// control's reply in `result` (left alone otherwise).
+bool ReflectToControl(HWND owner, HWND control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 } // namespace pv

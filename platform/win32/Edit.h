@@ -9,10 +9,7 @@ class CEdit : public CWindow
 {
 public:
     using CWindow::CWindow;
-    void SetSel(int start, int end) const { Send(EM_SETSEL, static_cast<WPARAM>(start), end); }
-    void SelectAll() const { SetSel(0, -1); }
-    void LimitText(int maxCharacters) const { Send(EM_LIMITTEXT, static_cast<WPARAM>(maxCharacters)); }
-    void ReplaceSel(const std::wstring& text) const { Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str())); }
+    void SelectAll() const { Send(EM_SETSEL, 0, -1); }
 };
 
 } // namespace pv

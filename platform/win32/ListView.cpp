@@ -5,6 +5,8 @@
 #include <iterator>
 #include <vector>
 
+#include "Gdi.h"
+
 namespace pv {
 
 int CListView::InsertColumn(int index, const std::wstring& heading, int format) const
@@ -35,12 +37,12 @@ int CListView::GetHeadingFitWidth(int column) const
     item.cchTextMax = static_cast<int>(std::size(text));
     if (!SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item)))
         return 0;
-    HDC dc = GetDC(header);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(header, WM_GETFONT, 0, 0)));
     SIZE size = {};
-    GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
-    SelectObject(dc, old);
-    ReleaseDC(header, dc);
+    {
+        CWindowDC dc(header);
+        CSelectObject font(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(header, WM_GETFONT, 0, 0)));
+        GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+    }
     // The header keeps three edge widths free on each side of a heading (and shortens the text with "..."
     // when it does not fit between them); the auto-size of the list leaves less than that.
     const int margin = 3 * GetSystemMetrics(SM_CXEDGE);

@@ -8,8 +8,9 @@
 namespace pv {
 
 // Reflected messages are the original message number plus this base, with the original wParam and lParam.
-// A control that handles one returns nonzero; the owner then treats the original message as handled
-// (and returns TRUE for WM_DRAWITEM and WM_MEASUREITEM).
+// A control that handles one answers with a nonzero reply, which the owner gives back as its own reply to
+// the original message (TRUE for WM_DRAWITEM and WM_MEASUREITEM, the notification's own result for
+// WM_NOTIFY). A zero reply leaves the message to the owner's message table.
 const UINT kReflectBase = WM_USER + 0x1C00;
 const UINT kReflectDrawItem = kReflectBase + WM_DRAWITEM;
 const UINT kReflectMeasureItem = kReflectBase + WM_MEASUREITEM;

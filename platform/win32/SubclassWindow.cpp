@@ -7,7 +7,7 @@ namespace pv {
 
 CSubclassWindow::~CSubclassWindow()
 {
-    Detach();
+    CSubclassWindow::Detach();
 }
 
 bool CSubclassWindow::Attach(HWND window)
@@ -24,12 +24,11 @@ bool CSubclassWindow::Attach(HWND window)
     return true;
 }
 
-void CSubclassWindow::Detach()
+HWND CSubclassWindow::Detach()
 {
-    if (m_hWnd == nullptr)
-        return;
-    RemoveWindowSubclass(m_hWnd, Thunk, reinterpret_cast<UINT_PTR>(this));
-    m_hWnd = nullptr;
+    if (m_hWnd != nullptr)
+        RemoveWindowSubclass(m_hWnd, Thunk, reinterpret_cast<UINT_PTR>(this));
+    return CWindow::Detach();
 }
 
 LRESULT CSubclassWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -51,14 +51,16 @@ public:
         Send(TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
     }
     void Activate(bool active) const { Send(TTM_ACTIVATE, active ? TRUE : FALSE); }
-    void RelayEvent(MSG* message) const { Send(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(message)); }
+    void RelayEvent(const MSG& message) const { Send(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message)); }
     int SetMaxTipWidth(int width) const { return static_cast<int>(Send(TTM_SETMAXTIPWIDTH, 0, width)); }
 
 private:
     static TTTOOLINFOW MakeInfo(HWND owner, UINT_PTR id, UINT flags)
     {
         TTTOOLINFOW info = {};
-        info.cbSize = sizeof info;
+        // The size that every version of the control accepts: the structure without the fields that
+        // later versions added.
+        info.cbSize = TTTOOLINFOW_V2_SIZE;
         info.uFlags = flags;
         info.hwnd = owner;
         info.uId = id;

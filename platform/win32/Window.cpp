@@ -7,16 +7,17 @@
 
 namespace pv {
 
+bool CWindow::Attach(HWND window)
+{
+    m_hWnd = window;
+    return true;
+}
+
 HWND CWindow::Detach()
 {
     HWND window = m_hWnd;
     m_hWnd = nullptr;
     return window;
-}
-
-std::wstring CWindow::GetText() const
-{
-    return GetWindowString(m_hWnd);
 }
 
 void CWindow::SetRedraw(bool redraw) const
@@ -34,6 +35,18 @@ std::wstring GetWindowString(HWND window)
     std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
     const int copied = GetWindowTextW(window, buffer.data(), length + 1);
     return std::wstring(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
+}
+
+std::wstring GetItemString(HWND window, UINT lengthMessage, UINT textMessage, int index)
+{
+    const LRESULT length = SendMessageW(window, lengthMessage, static_cast<WPARAM>(index), 0);
+    if (length <= 0)
+        return std::wstring();
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT copied =
+        SendMessageW(window, textMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    return text;
 }
 
 void InitCommonControlsOnce()

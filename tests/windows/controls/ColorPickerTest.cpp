@@ -8,6 +8,7 @@
 #include "TestWindows.h"
 #include "controls/ColorPicker.h"
 #include "controls/ColorPopup.h"
+#include "platform/win32/MessageHook.h"
 #include "platform/win32/Reflect.h"
 
 namespace {
@@ -68,6 +69,28 @@ TEST(ColorPicker, TakesItsHeightAndAtLeastItsMinimumWidth)
         EXPECT_EQ(picker.GetColor(), GetSysColor(COLOR_BTNFACE)) << "the start colour";
         DestroyWindow(button);
     }
+}
+
+// The window property that leads from the button to its picker lasts exactly as long as the attachment.
+TEST(ColorPicker, WindowPropertyLastsAsLongAsTheAttachment)
+{
+    test::CRecordingParent parent(50, 50, 300, 200);
+    HWND button = MakeButton(parent.Hwnd(), 10, 10, 120, 20);
+    {
+        CColorPicker first;
+        ASSERT_TRUE(first.Attach(button));
+        EXPECT_EQ(CColorPicker::FromHandle(button), &first);
+        EXPECT_EQ(first.Detach(), button);
+        EXPECT_EQ(CColorPicker::FromHandle(button), nullptr) << "a detached picker is not found any more";
+        EXPECT_EQ(GetPropW(button, L"TabulonColorPicker"), nullptr);
+
+        CColorPicker second;
+        ASSERT_TRUE(second.Attach(button));
+        EXPECT_EQ(CColorPicker::FromHandle(button), &second);
+    }
+    EXPECT_TRUE(IsWindow(button));
+    EXPECT_EQ(CColorPicker::FromHandle(button), nullptr) << "a picker that is gone is not found";
+    DestroyWindow(button);
 }
 
 class ColorPickerMessages : public ::testing::Test
@@ -154,6 +177,19 @@ TEST_F(ColorPickerMessages, CancelKeepsTheColour)
     EXPECT_EQ(m_picker.GetColor(), kInitial);
     EXPECT_FALSE(m_picker.IsActive());
     EXPECT_FALSE(IsWindow(popup));
+}
+
+TEST_F(ColorPickerMessages, APopupThatCannotOpenLeavesThePickerClosed)
+{
+    auto* system = pv::CMessageHook::s_setHook;
+    pv::CMessageHook::s_setHook = [](int, HOOKPROC, HINSTANCE, DWORD) -> HHOOK { return nullptr; };
+    m_parent.received.clear();
+    SendMessageW(m_button, BM_CLICK, 0, 0);
+    pv::CMessageHook::s_setHook = system;
+    EXPECT_EQ(FindPopup(), nullptr);
+    EXPECT_FALSE(m_picker.IsActive());
+    EXPECT_TRUE(m_parent.received.empty()) << "no drop-down without a popup";
+    EXPECT_EQ(m_picker.GetColor(), kInitial);
 }
 
 TEST_F(ColorPickerMessages, WithoutParentNothingIsSent)
@@ -360,6 +396,24 @@ TEST(ColorPickerDrawing, ArrowThemedOrClassic)
         DestroyWindow(button);
     }
     EXPECT_EQ(get().closes, 1) << "the picker's helper closed the kept theme as it went";
+
+    // The theme belongs to the root window; when that window has no owner (a sheet run without one), it is
+    // destroyed with the button before the picker object goes, and the theme is closed all the same.
+    reset(TRUE, FALSE);
+    {
+        CColorPicker picker(L"ThemeCounter.dll");
+        {
+            test::CRecordingParent sheet(120, 120, 300, 200);
+            ASSERT_TRUE(picker.Attach(MakeButton(sheet.Hwnd(), 10, 10, 120, 20)));
+            DrawPicker(picker, 0);
+            ASSERT_EQ(get().opens, 1);
+            EXPECT_EQ(get().window, sheet.Hwnd());
+        }
+        EXPECT_EQ(picker.GetHwnd(), nullptr) << "the destroyed button detached itself";
+        EXPECT_EQ(get().closes, 1);
+        EXPECT_NE(get().closed, nullptr);
+    }
+    EXPECT_EQ(get().closes, 1) << "closed once";
 
     // Themed, but no theme for "COMBOBOX": frame and swatch, no arrow.
     reset(TRUE, FALSE);

@@ -8,6 +8,7 @@
 #include "TestWindows.h"
 #include "controls/ColorPopup.h"
 #include "controls/PickerMessages.h"
+#include "platform/win32/MessageHook.h"
 
 namespace {
 
@@ -443,6 +444,51 @@ TEST_F(PopupTest, PaintsGridHighlightAndText)
             if (GetRValue(shot.At(x, y)) < 0x60)
                 ++dark;
     EXPECT_GT(dark, 20);
+    Key(VK_ESCAPE);
+}
+
+// The popup's class lasts as long as a popup: once the popup has ended, by a key or by deactivation, no class
+// is left that could outlive the code of an unloaded extension.
+TEST_F(PopupTest, TheClassGoesWithThePopup)
+{
+    const HINSTANCE module = GetModuleHandleW(nullptr); // the controls are linked into the test program
+    const char* ends[] = {"escape", "return on a cell", "deactivation"};
+    for (const char* end : ends)
+    {
+        CColorPopup* popup = Open();
+        WNDCLASSEXW info = {};
+        info.cbSize = sizeof(info);
+        EXPECT_TRUE(GetClassInfoExW(module, L"TabulonColorPopup", &info)) << end;
+        const RECT cell = popup->GetCellRect(0);
+        Move(cell.left + 3, cell.top + 3);
+        if (end == ends[0])
+            Key(VK_ESCAPE);
+        else if (end == ends[1])
+            Key(VK_RETURN);
+        else
+            SendMessageW(m_popup, WM_ACTIVATEAPP, FALSE, 0);
+        EXPECT_FALSE(IsWindow(m_popup)) << end;
+        EXPECT_EQ(Ends().size(), 1u) << end;
+        EXPECT_FALSE(GetClassInfoExW(module, L"TabulonColorPopup", &info)) << "after the end by " << end;
+    }
+}
+
+// Without its message hook the popup could not keep the mouse nor show its tooltips: it does not open.
+TEST_F(PopupTest, NoPopupWithoutItsMessageHook)
+{
+    const int windows = test::CountThreadWindows();
+    const int gdi = test::CountGdiObjects();
+    auto* system = pv::CMessageHook::s_setHook;
+    pv::CMessageHook::s_setHook = [](int, HOOKPROC, HINSTANCE, DWORD) -> HHOOK { return nullptr; };
+    CColorPopup* popup = CColorPopup::Open(POINT{200, 150}, kInitial, m_owner.Hwnd(), L"More Colors...");
+    pv::CMessageHook::s_setHook = system;
+    EXPECT_EQ(popup, nullptr);
+    EXPECT_EQ(FindWindowW(L"TabulonColorPopup", nullptr), nullptr);
+    EXPECT_EQ(test::CountThreadWindows(), windows);
+    EXPECT_EQ(test::CountGdiObjects(), gdi);
+    EXPECT_TRUE(m_owner.received.empty());
+    // With the hook back, the next one opens.
+    ASSERT_NE(Open(), nullptr);
     Key(VK_ESCAPE);
 }
 

@@ -205,17 +205,26 @@ TEST_F(GeneralPage, EditFillsTheEditorFromTheRowAndWritesBackInPlace)
     ASSERT_TRUE(WaitUntilClosed(editor));
     EXPECT_EQ(Rows()[2], L"e|E|hint|yes|combobox|yes|30");
 
-    // A "date" field opens with no type; confirmed so, it gets the name for "no type" and keeps its extra part.
+    // A "date" field opens with no type; confirmed without choosing one, it stays a "date" field with its
+    // extra part, the other edits taken.
     SelectRow(List(), 3);
     editor = OpenEditor(IDC_EDIT_FIELD);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(SendMessageW(Item(editor, IDC_FIELD_TYPE), CB_GETCURSEL, 0, 0), CB_ERR);
+    Type(editor, IDC_FIELD_TITLE, L"DD");
     ConfirmEditor(editor);
-    EXPECT_EQ(Rows()[3], L"d|D||no|editbox|no|x");
+    EXPECT_EQ(Rows()[3], L"d|DD||no|date|no|x");
+    // Opened again it is still a field without a type in the list; a type chosen then is taken.
+    editor = OpenEditor(IDC_EDIT_FIELD);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(SendMessageW(Item(editor, IDC_FIELD_TYPE), CB_GETCURSEL, 0, 0), CB_ERR);
+    ChooseComboItem(editor, IDC_FIELD_TYPE, 3);
+    ConfirmEditor(editor);
+    EXPECT_EQ(Rows()[3], L"d|DD||no|checkbox|no|x");
 
     CloseWith(PSBTN_OK);
     EXPECT_EQ(m_object.m_arrFields, (Texts{L"c|CC||no|checkbox|no|keep", L"k|K||no|editbox|no|5",
-                                           L"e|E|hint|yes|combobox|yes|30", L"d|D||no|editbox|no|x"}));
+                                           L"e|E|hint|yes|combobox|yes|30", L"d|DD||no|checkbox|no|x"}));
 }
 
 TEST_F(GeneralPage, DoubleClickWithoutASelectionOpensNothing)

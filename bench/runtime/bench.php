@@ -186,9 +186,13 @@ foreach ($cases as $name => $case) {
     $times = array('runtime' => array(), 'adminer' => array(), 'rows_1m' => array());
     $peaks = array();
     for ($i = 0; $i < $runs; $i++) {
+        // Turn and turn about, so that neither always finds the database as the other left it.
+        if ($adminer && $i % 2) {
+            $times['adminer'][] = $adminerPage($main, $adminerQuery);
+        }
         $times['runtime'][] = $runtimePage($main, $query, $body);
         $peaks[] = $peak($body);
-        if ($adminer) {
+        if ($adminer && $i % 2 === 0) {
             $times['adminer'][] = $adminerPage($main, $adminerQuery);
         }
         if ($reference) {

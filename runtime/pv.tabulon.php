@@ -27,7 +27,9 @@ class Tabulon
     const LISTED_PAGES = 100;
     const WINDOW_PAGES = 5;
     // From this offset on, a page is found by its keys first (see page_by_keys). Below it the database's
-    // sort of the first rows alone is as fast or faster, and the keys would cost a statement more.
+    // sort of the first rows alone is as fast or faster, and the keys would cost a statement more; but not for
+    // a listing with a condition, whose count may have to read the whole table once more: there the keys,
+    // which count as they go, read it once.
     const DEEP_ENTRY = 10000;
 
     // The table's columns as the database describes them; see table_columns().
@@ -133,7 +135,7 @@ class Tabulon
         // all of them. So the first page of any table costs a count of a few hundred rows at most.
         $bound = $this->count_bound($entry, $per_page);
         $page = null;
-        if ($entry >= self::DEEP_ENTRY) {
+        if ($entry >= self::DEEP_ENTRY || $where !== '') {
             $page = $this->page_by_keys($table, $where, $params, $order, $key, $entry, $per_page, $bound);
         }
         if ($page === null) {

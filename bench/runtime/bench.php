@@ -1,11 +1,14 @@
 <?php
-// Runtime benchmark: times the runtime's listing on a table of 1,000,000 rows (first page, a deep page, a page
-// sorted by a text column, a search) against an empty page that runs the same statements, and against Adminer
-// on the same table; compares PHP's peak memory per request on 10,000 and 1,000,000 rows.
+// Runtime benchmark: the runtime's listing against Adminer on the same table and server, request for request,
+// for the first page, a deep page (the last page but one), a page sorted by an indexed text column, one sorted by
+// a column without an index, and a search; then the two ways of reading a page (the plain limited statement and
+// the count, or the keys first and then their rows), timed on the database itself for deep pages and searches.
+// Prints the figures and a pass or fail per target; exits 1 when a target fails.
 // Run through scripts/bench-runtime, which starts the servers and sets the environment.
 
 require __DIR__ . '/../../tests/runtime/lib/PageBuilder.php';
 require __DIR__ . '/../../tests/runtime/lib/HttpClient.php';
+require __DIR__ . '/tables.php';
 
 $docroot = getenv('BENCH_DOCROOT');
 $socket = getenv('BENCH_SOCKET');
@@ -13,29 +16,24 @@ $user = getenv('BENCH_USER');
 $password = getenv('BENCH_PASSWORD');
 $port = (int)getenv('BENCH_PORT');
 $adminerPort = (int)getenv('BENCH_ADMINER_PORT');
-$runs = (int)(getenv('BENCH_RUNS') ?: 15);
+$runs = (int)(getenv('BENCH_RUNS') ?: 5);
+$rows = (int)(getenv('BENCH_ROWS') ?: 1000000);
 $database = 'tabulon_bench';
-$sizes = array('small' => 10000, 'big' => 1000000);
+$perPage = 10;
+
+// The table measured, the table of 1,000,000 rows that a larger one is compared with, and a small one whose
+// PHP peak memory is the reference for flat memory.
+$names = array(10000 => 'rows_10k', 1000000 => 'rows_1m', 10000000 => 'rows_10m');
+if (!isset($names[$rows])) {
+    fwrite(STDERR, "bench-runtime: the table has 1,000,000 or 10,000,000 rows\n");
+    exit(2);
+}
+$main = $names[$rows];
+$counts = array('rows_10k' => 10000, 'rows_1m' => 1000000, $main => $rows);
 
 mysqli_report(MYSQLI_REPORT_ERROR | MYSQLI_REPORT_STRICT);
-$db = new mysqli('localhost', 'root', '', '', 0, $socket);
-$db->query("CREATE DATABASE IF NOT EXISTS $database CHARACTER SET utf8mb4");
-$db->select_db($database);
-foreach ($sizes as $table => $count) {
-    $have = $db->query("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = '$database' AND table_name = '$table'")
-        ->fetch_row()[0];
-    if ($have && (int)$db->query("SELECT COUNT(*) FROM `$table`")->fetch_row()[0] === $count) {
-        continue;
-    }
-    fwrite(STDERR, "making the table $table of $count rows\n");
-    $db->query("DROP TABLE IF EXISTS `$table`");
-    $db->query("CREATE TABLE `$table` (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(100), city VARCHAR(100), notes TEXT,"
-        . " active TINYINT NOT NULL DEFAULT 0, kind VARCHAR(20), born DATE, KEY (name)) CHARACTER SET utf8mb4");
-    $db->query("INSERT INTO `$table` (name, city, notes, active, kind, born) SELECT CONCAT('Person ', seq),"
-        . " CONCAT('City ', seq % 997), CONCAT('Note ', MD5(seq), ' ', REPEAT('x', seq % 100)), seq % 2, IF(seq % 3, 'a', 'b'),"
-        . " '1950-01-01' + INTERVAL (seq % 20000) DAY FROM seq_1_to_$count");
-    $db->query("ANALYZE TABLE `$table`");
-}
+$db = new mysqli('localhost', 'root', '', $database, 0, $socket);
+$made = bench_tables($db, $database, $counts, getenv('BENCH_WORK') . '/tables.json');
 
 $field = function ($name, $title, $type, $listview, $extra) {
     return array('name' => $name, 'title' => $title, 'description' => '', 'type' => $type, 'required' => 'no',
@@ -45,11 +43,9 @@ $labels = array('add_record' => 'Add Record', 'reset_search' => 'Reset Search', 
     'save' => 'Save', 'saved' => 'Saved', 'delete' => 'Delete', 'edit' => 'Edit', 'deleted' => 'Deleted',
     'previous' => 'Previous', 'next' => 'Next', 'ok' => 'OK', 'no_results' => 'No results', 'error_validate' => '');
 PageBuilder::publishRuntime(__DIR__ . '/../../runtime/pv.tabulon.php', $docroot);
-copy(__DIR__ . '/baseline.php', $docroot . '/baseline.php');
-copy(__DIR__ . '/empty.php', $docroot . '/empty.php');
-foreach ($sizes as $table => $count) {
+foreach ($counts as $table => $count) {
     $page = PageBuilder::page(array('database' => $database, 'server' => 'localhost', 'username' => $user,
-        'password' => $password, 'table' => $table, 'filter' => '', 'primary_key' => 'id', 'rows_per_page' => 10,
+        'password' => $password, 'table' => $table, 'filter' => '', 'primary_key' => 'id', 'rows_per_page' => $perPage,
         'labels' => $labels, 'fields' => array(
             $field('id', 'No.', 'editbox', 'yes', '11'), $field('name', 'Name', 'editbox', 'yes', '100'),
             $field('city', 'City', 'editbox', 'yes', '100'), $field('notes', 'Notes', 'textarea', 'yes', '1000'),
@@ -59,55 +55,73 @@ foreach ($sizes as $table => $count) {
     file_put_contents("$docroot/$table.php", $page . "<!--peak <?php echo memory_get_peak_usage(); ?> -->\r\n");
 }
 
-// Each case: the runtime's query string, the statements it sends (the yardstick runs the same), and Adminer's address.
-$limit = 'LIMIT ?, ?';
+// The offset of the last page but one of a listing of $count rows.
+$lastButOne = function ($count) use ($perPage) {
+    return ((int)ceil($count / $perPage) - 2) * $perPage;
+};
+// Each case: the runtime's query string and Adminer's, for a table of $count rows.
 $cases = array(
-    'first page' => array('', array(
-        array('sql' => "SELECT * FROM `%t` ORDER BY `id` DESC $limit", 'params' => array(array('i', 0), array('i', 10))),
-        array('sql' => 'SELECT COUNT(*) FROM `%t`', 'params' => array())), '&order[0]=id&desc[0]=1'),
-    'deep page (entry 990,000)' => array('entry=990000', array(
-        array('sql' => "SELECT * FROM `%t` ORDER BY `id` DESC $limit", 'params' => array(array('i', 990000), array('i', 10))),
-        array('sql' => 'SELECT COUNT(*) FROM `%t`', 'params' => array())), '&page=99000&order[0]=id&desc[0]=1'),
-    'sorted by a text column' => array('sort=name:asc', array(
-        array('sql' => "SELECT * FROM `%t` ORDER BY `name` ASC $limit", 'params' => array(array('i', 0), array('i', 10))),
-        array('sql' => 'SELECT COUNT(*) FROM `%t`', 'params' => array())), '&order[0]=name'),
-    'search' => array('q=' . urlencode('name:Person 12345'), array(
-        array('sql' => "SELECT * FROM `%t` WHERE `name` LIKE ? ESCAPE '!' ORDER BY `id` DESC $limit",
-            'params' => array(array('s', '%Person 12345%'), array('i', 0), array('i', 10))),
-        array('sql' => "SELECT COUNT(*) FROM `%t` WHERE `name` LIKE ? ESCAPE '!'", 'params' => array(array('s', '%Person 12345%')))),
-        '&where[0][col]=name&where[0][op]=' . urlencode('LIKE %%') . '&where[0][val]=' . urlencode('Person 12345')
-        . '&order[0]=id&desc[0]=1'),
+    'first page' => function ($count) {
+        return array('', '&order[0]=id&desc[0]=1');
+    },
+    'deep page (last but one)' => function ($count) use ($lastButOne, $perPage) {
+        $entry = $lastButOne($count);
+        return array("entry=$entry", '&page=' . ($entry / $perPage) . '&order[0]=id&desc[0]=1');
+    },
+    'sorted, indexed text' => function ($count) {
+        return array('sort=name:asc', '&order[0]=name');
+    },
+    'sorted, no index' => function ($count) {
+        return array('sort=city:asc', '&order[0]=city');
+    },
+    'search' => function ($count) {
+        // Eleven rows on 1,000,000 (111 on 10,000,000); as many on the small table.
+        $search = $count < 1000000 ? 'Person 123' : 'Person 12345';
+        return array('q=' . urlencode("name:$search"), '&where[0][col]=name&where[0][op]=' . urlencode('LIKE %%')
+            . '&where[0][val]=' . urlencode($search) . '&order[0]=id&desc[0]=1');
+    },
 );
-$yardstick = array();
-foreach ($cases as $name => $case) {
-    foreach ($sizes as $table => $count) {
-        $statements = array();
-        foreach ($case[1] as $s) {
-            $statements[] = array('sql' => str_replace('%t', $table, $s['sql']), 'params' => $s['params']);
-        }
-        $yardstick[md5($name . $table)] = array('user' => $user, 'password' => $password, 'database' => $database,
-            'statements' => $statements);
-    }
-}
-file_put_contents("$docroot/cases.json", json_encode($yardstick));
+$targets = array('first page' => 1.0, 'deep page (last but one)' => 1.05, 'sorted, indexed text' => 1.0,
+    'sorted, no index' => 1.0, 'search' => 1.05);
 
 $client = new HttpClient('127.0.0.1', $port);
-$adminer = new HttpClient('127.0.0.1', $adminerPort);
-list($status) = $adminer->post('/adminer.php', array(array('auth[driver]', 'server'), array('auth[server]', 'localhost'),
-    array('auth[username]', $user), array('auth[password]', $password), array('auth[db]', $database)));
-$adminerBase = '/adminer.php?server=localhost&username=' . urlencode($user) . '&db=' . $database . '&select=big&limit=10';
-list($status, $body) = $adminer->get($adminerBase);
-if ($status !== 200 || strpos($body, 'Person ') === false) {
-    fwrite(STDERR, "Adminer did not show the table (status $status); its figures are left out\n");
-    $adminer = null;
+$adminer = $adminerPort ? new HttpClient('127.0.0.1', $adminerPort) : null;
+$adminerBase = function ($table) use ($user, $database, $perPage) {
+    return '/adminer.php?server=localhost&username=' . urlencode($user) . '&db=' . $database . '&select=' . $table
+        . '&limit=' . $perPage;
+};
+if ($adminer) {
+    $adminer->post('/adminer.php', array(array('auth[driver]', 'server'), array('auth[server]', 'localhost'),
+        array('auth[username]', $user), array('auth[password]', $password), array('auth[db]', $database)));
+    list($status, $body) = $adminer->get($adminerBase('rows_10k'));
+    if ($status !== 200 || strpos($body, 'Person ') === false) {
+        fwrite(STDERR, "Adminer did not show the table (status $status); its figures are left out\n");
+        $adminer = null;
+    }
 }
 
+// One request: its time in seconds; the body in $body. Anything but a page of rows is an error.
 $time = function (HttpClient $c, $path, &$body = null) {
     $start = microtime(true);
     list($status, $body) = $c->get($path);
     $elapsed = microtime(true) - $start;
     if ($status !== 200) {
         throw new RuntimeException("$path answered $status");
+    }
+    return $elapsed;
+};
+$runtimePage = function ($table, $query, &$body = null) use ($client, $time, $perPage) {
+    $elapsed = $time($client, "/$table.php" . ($query === '' ? '' : "?$query"), $body);
+    if (strpos($body, '<div class="header">') === false || strpos($body, 'Warning') !== false
+        || substr_count($body, '<tr><td>') !== $perPage) {
+        throw new RuntimeException("the runtime's page $table?$query did not list a page of rows:\n" . substr($body, 0, 4000));
+    }
+    return $elapsed;
+};
+$adminerPage = function ($table, $query, &$body = null) use ($adminer, $adminerBase, $time, $perPage) {
+    $elapsed = $time($adminer, $adminerBase($table) . $query, $body);
+    if (substr_count($body, 'Person ') < $perPage) {
+        throw new RuntimeException("Adminer's page $table$query did not list a page of rows:\n" . substr($body, 0, 4000));
     }
     return $elapsed;
 };
@@ -119,49 +133,236 @@ $median = function (array $values) {
 $peak = function ($body) {
     return preg_match('/<!--peak (\d+) -->/', $body, $m) ? (int)$m[1] : -1;
 };
+$ms = function ($seconds) {
+    return sprintf('%.1f ms', 1000 * $seconds);
+};
+$kib = function ($bytes) {
+    return sprintf('%.1f KiB', $bytes / 1024);
+};
+$results = array();
+$verdict = function ($name, $ok, $figures) use (&$results) {
+    $results[] = array($name, $ok, $figures);
+};
 
-$emptyTimes = array();
-for ($i = 0; $i < $runs; $i++) {
-    $emptyTimes[] = $time($client, '/empty.php');
+printf("runtime benchmark: table %s of %s rows, %d rows a page, medians of %d timed requests (after one untimed)\n",
+    $main, number_format($rows), $perPage, $runs);
+foreach ($counts as $table => $count) {
+    printf("  %-9s %11s rows, made in %.1f s\n", $table, number_format($count), $made[$table]);
 }
-printf("runtime benchmark, %d timed requests per figure (medians), table of %s rows\n", $runs, number_format($sizes['big']));
-printf("empty PHP page: %.2f ms\n\n", 1000 * $median($emptyTimes));
-printf("%-27s %10s %10s %7s %10s %7s %10s %8s %12s %12s %9s\n", 'case', 'runtime', 'yardstick', 'ratio', '+bytes', 'ratio',
-    'Adminer', 'Adm/run', 'peak 10k', 'peak 1M', 'page size');
-$worst = 0;
+if (!$adminer) {
+    printf("  Adminer is not available: its columns and ratios are left out\n");
+}
+printf("\n%-26s %11s %11s %7s %11s %11s %11s %11s %11s\n", 'case', 'runtime', 'Adminer', 'ratio', 'page size',
+    'Adminer\'s', 'PHP peak', 'peak, 10k', 'peak, 1m');
+// One request to every page first, so that each is compiled and cached before anything is measured.
+foreach ($counts as $table => $count) {
+    $runtimePage($table, '');
+}
+$pageSizes = array();
+$firstPage = 0;
 foreach ($cases as $name => $case) {
-    $query = $case[0] === '' ? '' : '?' . $case[0];
-    $times = array('runtime' => array(), 'yardstick' => array(), 'bytes' => array(), 'adminer' => array());
+    list($query, $adminerQuery) = $case($rows);
+    // The same case on the smaller tables, for PHP's peak memory.
+    $smallPeaks = array();
+    foreach ($counts as $table => $count) {
+        if ($table !== $main) {
+            list($smallQuery) = $case($count);
+            $runtimePage($table, $smallQuery, $body);
+            $smallPeaks[$table] = $peak($body);
+        }
+    }
+    $smallPeak = $smallPeaks['rows_10k'];
+    $runtimePage($main, $query, $body);
+    $adminerSize = 0;
+    if ($adminer) {
+        $adminerPage($main, $adminerQuery, $adminerBody);
+        $adminerSize = strlen($adminerBody);
+    }
+    // The first page of 1,000,000 rows, which a larger table's first page is compared with, in the same turns.
+    $reference = $name === 'first page' && $main !== 'rows_1m';
+    if ($reference) {
+        $runtimePage('rows_1m', $query);
+    }
+    $times = array('runtime' => array(), 'adminer' => array(), 'rows_1m' => array());
     $peaks = array();
-    foreach ($sizes as $table => $count) {
-        $time($client, "/$table.php$query", $body);
-        if (strpos($body, '<div class="header">') === false || strpos($body, 'Warning') !== false) {
-            throw new RuntimeException("the runtime page of $table did not list:\n" . $body);
+    for ($i = 0; $i < $runs; $i++) {
+        // Turn and turn about, so that neither always finds the database as the other left it.
+        if ($adminer && $i % 2) {
+            $times['adminer'][] = $adminerPage($main, $adminerQuery);
         }
-        $peaks[$table] = $peak($body);
-        $size = strlen($body);
-    }
-    for ($i = 0; $i < $runs + 2; $i++) {
-        $r = $time($client, "/big.php$query", $body);
-        $y = $time($client, '/baseline.php?case=' . md5($name . 'big'));
-        $b = $time($client, '/baseline.php?case=' . md5($name . 'big') . '&bytes=' . $size);
-        $a = $adminer ? $time($adminer, $adminerBase . $case[2]) : 0;
-        if ($i >= 2) {
-            $times['runtime'][] = $r;
-            $times['yardstick'][] = $y;
-            $times['bytes'][] = $b;
-            $times['adminer'][] = $a;
+        $times['runtime'][] = $runtimePage($main, $query, $body);
+        $peaks[] = $peak($body);
+        if ($adminer && $i % 2 === 0) {
+            $times['adminer'][] = $adminerPage($main, $adminerQuery);
+        }
+        if ($reference) {
+            $times['rows_1m'][] = $runtimePage('rows_1m', $query);
         }
     }
+    if ($reference) {
+        $firstPageOf1m = $median($times['rows_1m']);
+    }
+    $size = strlen($body);
+    $pageSizes[$name] = $size;
     $r = $median($times['runtime']);
-    $y = $median($times['yardstick']);
-    $b = $median($times['bytes']);
-    $a = $median($times['adminer']);
-    $worst = max($worst, $r / $y);
-    $worstBytes = max(isset($worstBytes) ? $worstBytes : 0, $r / $b);
-    printf("%-27s %7.1f ms %7.1f ms %7.3f %7.1f ms %7.3f %s %s %8.1f KiB %8.1f KiB %5.0f KiB\n", $name, 1000 * $r, 1000 * $y,
-        $r / $y, 1000 * $b, $r / $b, $adminer ? sprintf('%7.1f ms', 1000 * $a) : '         -',
-        $adminer ? sprintf('%8.2f', $a / $r) : '       -', $peaks['small'] / 1024, $peaks['big'] / 1024, $size / 1024);
+    $a = $adminer ? $median($times['adminer']) : 0;
+    $bigPeak = max(array_merge($peaks, isset($smallPeaks['rows_1m']) ? array($smallPeaks['rows_1m']) : array()));
+    if ($name === 'first page') {
+        $firstPage = $r;
+    }
+    printf("%-26s %11s %11s %7s %11s %11s %11s %11s %11s\n", $name, $ms($r), $adminer ? $ms($a) : '-',
+        $adminer ? sprintf('%.3f', $r / $a) : '-', number_format($size) . ' B',
+        $adminer ? number_format($adminerSize) . ' B' : '-', $kib(max($peaks)), $kib($smallPeak),
+        isset($smallPeaks['rows_1m']) ? $kib($smallPeaks['rows_1m']) : '-');
+    if ($adminer) {
+        $verdict("$name: runtime / Adminer at most " . sprintf('%.2f', $targets[$name]), $r / $a <= $targets[$name],
+            sprintf('%.3f', $r / $a));
+    }
+    // Flat: no larger table's page takes more than a tenth more than the same page of 10,000 rows.
+    $verdict("$name: PHP peak memory flat (at most 1.10 times the peak on 10,000 rows)", $bigPeak <= 1.10 * $smallPeak,
+        sprintf('%s against %s', $kib($bigPeak), $kib($smallPeak)));
 }
-printf("\nratio: runtime / (same statements + empty page); +bytes: the yardstick also sending as many bytes as the runtime's page\n");
-printf("worst ratio %.3f, worst ratio against +bytes %.3f (target at most 1.15)\n", $worst, $worstBytes);
+$largest = max($pageSizes);
+$verdict('every page at most 64 KiB', $largest <= 65536, 'largest ' . number_format($largest) . ' B');
+
+if ($rows > 1000000) {
+    printf("\nfirst page on rows_1m: %s; on %s: %s (%.2f times)\n", $ms($firstPageOf1m), $main, $ms($firstPage),
+        $firstPage / $firstPageOf1m);
+    $verdict("first page on " . number_format($rows) . " rows at most 1.5 times the first page on 1,000,000",
+        $firstPage <= 1.5 * $firstPageOf1m, sprintf('%.2f times', $firstPage / $firstPageOf1m));
+} else {
+    $verdict('first page on 10,000,000 rows at most 1.5 times the first page on 1,000,000', null,
+        'run with --10m');
+}
+
+// The two ways the runtime reads a page, timed on the database itself, with the statements and values it sends
+// (prepared): plain, the page's rows and then the rows counted up to the bound; keys first, the keys from the
+// page on up to the bound (which counts them), then the page's rows by their keys. For deep pages, and for
+// first pages with a search, whose count may read as far as the page does. A statement that runs longer than
+// $cap seconds is stopped and that way is not timed again.
+$cap = 60;
+$bound = function ($entry) use ($perPage) {
+    $page = ($entry - $entry % $perPage) / $perPage;
+    return max(100, $page + 6) * $perPage + 1;
+};
+$run = function ($sql, $types, array $values) use ($db) {
+    $statement = $db->prepare($sql);
+    if ($types !== '') {
+        $statement->bind_param($types, ...$values);
+    }
+    $statement->execute();
+    $rows = $statement->get_result()->fetch_all(MYSQLI_NUM);
+    $statement->close();
+    return $rows;
+};
+$countOf = function ($sql, $types, array $values) use ($db) {
+    $statement = $db->prepare($sql);
+    $statement->bind_param($types, ...$values);
+    $statement->execute();
+    $statement->store_result();
+    $count = $statement->num_rows;
+    $statement->close();
+    return $count;
+};
+$many = 'Person 1';
+$few = 'Person 12345';
+$matchesOf = function ($search) use ($db, $main) {
+    return (int)$db->query("SELECT COUNT(*) FROM `$main` WHERE name LIKE '%$search%'")->fetch_row()[0];
+};
+$manyMatches = $matchesOf($many);
+$fewMatches = $matchesOf($few);
+$search = " WHERE `name` LIKE ? ESCAPE '!'";
+// Each: what is measured, the condition, the searched text, the order and the entry.
+$deepCases = array(
+    array('key order', '', '', '`id` DESC', $lastButOne($rows)),
+    array('indexed text', '', '', '`name` ASC', $lastButOne($rows)),
+    array('no index', '', '', '`city` ASC', $lastButOne($rows)),
+    array('search, many rows', $search, $many, '`id` DESC', $lastButOne($manyMatches)),
+    array('key order', '', '', '`id` DESC', 10000),
+    array('indexed text', '', '', '`name` ASC', 10000),
+    array('no index', '', '', '`city` ASC', 10000),
+    array('search, many rows', $search, $many, '`id` DESC', 10000),
+    array('search, many rows', $search, $many, '`id` DESC', 0),
+    array('search, many rows', $search, $many, '`city` ASC', 0),
+    array('search, few rows', $search, $few, '`id` DESC', 0),
+    array('search, few rows', $search, $few, '`city` ASC', 0),
+);
+printf("\npages on the database, plain or keys first (%s; the searches: name LIKE '%%%s%%', %s rows, and"
+    . " '%%%s%%', %s rows; statements stopped after %d s)\n", $main, $many, number_format($manyMatches), $few,
+    number_format($fewMatches), $cap);
+printf("%-18s %-10s %12s %11s %11s %7s  %s\n", 'case', 'order', 'entry', 'plain', 'keys first', 'ratio', 'faster');
+$db->query("SET SESSION max_statement_time = $cap");
+foreach ($deepCases as $case) {
+    list($name, $where, $text, $order, $entry) = $case;
+    $types = $where === '' ? '' : 's';
+    $values = $where === '' ? array() : array("%$text%");
+    $limit = $bound($entry);
+    $plain = function () use ($run, $countOf, $main, $where, $order, $types, $values, $entry, $limit, $perPage) {
+        $rows = $run("SELECT * FROM `$main`$where ORDER BY $order LIMIT ?, ?", $types . 'ii',
+            array_merge($values, array($entry, $perPage)));
+        $countOf("SELECT 1 FROM `$main`$where LIMIT ?", $types . 'i', array_merge($values, array($limit)));
+        return $rows;
+    };
+    $keysFirst = function () use ($run, $main, $where, $order, $types, $values, $entry, $limit, $perPage) {
+        $keys = $run("SELECT `id` FROM `$main`$where ORDER BY $order LIMIT ?, ?", $types . 'ii',
+            array_merge($values, array($entry, $limit - $entry)));
+        $ids = array_column(array_slice($keys, 0, $perPage), 0);
+        $rows = $run("SELECT * FROM `$main` WHERE `id` IN (" . implode(', ', array_fill(0, count($ids), '?')) . ') LIMIT ?',
+            str_repeat('i', count($ids) + 1), array_merge($ids, array(count($ids) + 1)));
+        $byKey = array_column($rows, null, 0);
+        return array_map(function ($id) use ($byKey) {
+            return $byKey[$id];
+        }, $ids);
+    };
+    // One untimed run of each way, whose rows are compared; then the timed runs, of a way that finished.
+    $ways = array('plain' => $plain, 'keys' => $keysFirst);
+    $found = array();
+    $times = array('plain' => array(), 'keys' => array());
+    $stopped = array();
+    foreach ($ways as $way => $read) {
+        try {
+            $found[$way] = $read();
+        } catch (mysqli_sql_exception $e) {
+            if ($e->getCode() !== 1969) {
+                throw $e;
+            }
+            $stopped[$way] = true;
+        }
+    }
+    if (count($found) === 2) {
+        // Ties of a column without an index may come in another order; their values are the same.
+        $same = $order === '`city` ASC' ? array_column($found['plain'], 2) === array_column($found['keys'], 2)
+            : $found['plain'] === $found['keys'];
+        if (!$same || count($found['plain']) !== $perPage) {
+            throw new RuntimeException("the two ways read other rows for $name, $order, entry $entry");
+        }
+    }
+    for ($i = 0; $i < $runs; $i++) {
+        foreach ($ways as $way => $read) {
+            if (isset($stopped[$way])) {
+                continue;
+            }
+            $start = microtime(true);
+            $read();
+            $times[$way][] = microtime(true) - $start;
+        }
+    }
+    $p = isset($stopped['plain']) ? INF : $median($times['plain']);
+    $k = isset($stopped['keys']) ? INF : $median($times['keys']);
+    $figure = function ($seconds) use ($ms, $cap) {
+        return is_infinite($seconds) ? "> $cap s" : $ms($seconds);
+    };
+    printf("%-18s %-10s %12s %11s %11s %7s  %s\n", $name, trim(str_replace('`', '', $order)), number_format($entry),
+        $figure($p), $figure($k), is_infinite($p) || is_infinite($k) ? '-' : sprintf('%.3f', $k / $p),
+        $k < $p ? 'keys first' : 'plain');
+}
+
+printf("\ntargets\n");
+$failed = 0;
+foreach ($results as $result) {
+    list($name, $ok, $figures) = $result;
+    printf("  %-4s %s: %s\n", $ok === null ? '-' : ($ok ? 'pass' : 'FAIL'), $name, $figures);
+    $failed += $ok === false ? 1 : 0;
+}
+printf("%s\n", $failed ? "$failed target(s) failed" : 'every target measured passed');
+exit($failed ? 1 : 0);

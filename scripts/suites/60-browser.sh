@@ -42,6 +42,7 @@ export TABULON_BROWSER_OUTPUT="$output"
 export TABULON_BROWSER_MARIADB="$root/scripts/mariadb"
 export TABULON_BROWSER_DB_DIR="$DEMO_DB_DIR"
 export TABULON_BROWSER_DATABASE="$DEMO_DATABASE"
+export TABULON_BROWSER_SITE="$DEMO_SITE"
 
 # One file at a time: they share the table. The runner lists known faults (todo) after its summary, so the
 # summary is repeated as the closing line.

@@ -77,6 +77,12 @@ class LargeTableTest extends RuntimeTestCase
             'a search' => array('&q=' . urlencode('name:Person 1'), '`id` DESC', "`name` LIKE '%Person 1%'", 10010),
             'a search, sorted' => array('&sort=city:asc&q=' . urlencode('city:City 1'), '`city` ASC', "`city` LIKE '%City 1%'",
                 10000),
+            // A first page with a condition too: its keys count the rows in the same pass.
+            'a search on the first page' => array('&q=' . urlencode('name:Person 2'), '`id` DESC', "`name` LIKE '%Person 2%'", 0),
+            'a search on the first page, sorted' => array('&sort=name:desc&q=' . urlencode('city:City 12'), '`name` DESC',
+                "`city` LIKE '%City 12%'", 0),
+            'a search on a page of the list' => array('&q=' . urlencode('name:Person 1'), '`id` DESC',
+                "`name` LIKE '%Person 1%'", 70),
         );
     }
 
@@ -97,11 +103,12 @@ class LargeTableTest extends RuntimeTestCase
         }
         $this->assertCount(10, $expected);
         $this->assertSame($expected, self::listedKeys($content));
-        // The keys of this page and up to the end of the window (which counts the rows), then this page's rows.
+        // The keys of this page and up to the end of the window or of the list of 100 pages (which counts the
+        // rows), then this page's rows.
         $this->assertCount(2, $statements, implode("\n", $statements));
         $this->assertStringStartsWith('SELECT `id` FROM `people`', $statements[0]);
-        $this->assertStringEndsWith("ORDER BY $order LIMIT $entry, " . (($entry - $entry % 10) / 10 * 10 + 61 - $entry),
-            $statements[0]);
+        $bound = max(100, ($entry - $entry % 10) / 10 + 6) * 10 + 1;
+        $this->assertStringEndsWith("ORDER BY $order LIMIT $entry, " . ($bound - $entry), $statements[0]);
         $this->assertStringStartsWith('SELECT * FROM `people` WHERE `id` IN (', $statements[1]);
     }
 

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  baseUrl, launchBrowser, listedRows, objectSelector, openPage, readSettings, screenshot, sql,
+  baseUrl, launchBrowser, listedColumns, listedRows, objectSelector, openPage, readSettings, screenshot, sql,
 } from './lib/harness.mjs';
 
 const settings = readSettings();
@@ -11,9 +11,7 @@ const perPage = Number(settings.m_nRowsPerPage);
 const table = settings.m_strTable;
 const key = settings.m_strPrimaryKey;
 const shown = settings.fields.filter((f) => f.listview);
-// The listing shows the table's columns in the table's own order, only those configured as shown in the list.
-const columns = sql(`SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
-  AND TABLE_NAME = '${table}' ORDER BY ORDINAL_POSITION`).map((r) => r[0]).filter((c) => shown.some((f) => f.name === c));
+const columns = listedColumns(settings);
 
 // What the page should list: the rows of one page as the database gives them, as text like the cells (an
 // empty cell for NULL).

@@ -5,7 +5,7 @@ import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  baseUrl, launchBrowser, listedRows, objectSelector, openPage, readSettings, screenshot, sql,
+  baseUrl, launchBrowser, listedColumns, listedRows, objectSelector, openPage, readSettings, screenshot, sql,
 } from './lib/harness.mjs';
 
 const settings = readSettings();
@@ -18,8 +18,7 @@ const large = `${table}_large`;
 const rows = 12000;
 const pages = Math.ceil(rows / perPage);
 const shown = settings.fields.filter((f) => f.listview);
-const columns = sql(`SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
-  AND TABLE_NAME = '${table}' ORDER BY ORDINAL_POSITION`).map((r) => r[0]).filter((c) => shown.some((f) => f.name === c));
+const columns = listedColumns(settings);
 const expectedRows = (orderBy, offset, count = perPage) => sql(`SELECT ${columns.map((c) => `\`${c}\``).join(', ')}
   FROM \`${large}\` ORDER BY ${orderBy} LIMIT ${offset}, ${count}`);
 

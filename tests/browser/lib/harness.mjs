@@ -99,6 +99,15 @@ export async function screenshot(page, name) {
 // The object's element in the page: "Tabulon" and the object's id replace "$ID$".
 export const objectSelector = (settings) => `#Tabulon${settings.m_nID}`;
 
+// The columns the listing shows: the table's columns in the table's own order, only those configured as shown
+// in the list.
+export function listedColumns(settings) {
+  const shown = settings.fields.filter((f) => f.listview);
+  return sql(`SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
+    AND TABLE_NAME = '${settings.m_strTable}' ORDER BY ORDINAL_POSITION`).map((r) => r[0])
+    .filter((c) => shown.some((f) => f.name === c));
+}
+
 // The listing's data rows as arrays of cell texts (the value cells only, without the two action cells).
 export async function listedRows(page, settings) {
   return page.$$eval(`${objectSelector(settings)} table.table tr:not(.thead)`, (rows) =>

@@ -31,6 +31,9 @@ class Tabulon
     // a listing with a condition, whose count may have to read the whole table once more: there the keys,
     // which count as they go, read it once.
     const DEEP_ENTRY = 10000;
+    // Sorted by a column that begins an index (the key column included), keys first is faster from here on: the
+    // keys come from the index alone, while the plain statement soon sorts the whole table instead.
+    const INDEXED_DEEP_ENTRY = 1000;
 
     // The table's columns as the database describes them; see table_columns().
     private $columns;
@@ -108,8 +111,10 @@ class Tabulon
         $entry = $this->entry();
         $key = $this->text($this->mysql_primary_key);
 
+        $order_column = $key;
         $order = $this->quote_name($key) . ' DESC';
         if ($this->sort !== '' && isset($fields[$this->sort]) && $this->field_flag($fields[$this->sort], 'listview')) {
+            $order_column = $this->sort;
             $order = $this->quote_name($this->sort) . ($this->sort_order === 'DESC' ? ' DESC' : ' ASC');
         }
 
@@ -135,7 +140,12 @@ class Tabulon
         // all of them. So the first page of any table costs a count of a few hundred rows at most.
         $bound = $this->count_bound($entry, $per_page);
         $page = null;
-        if ($entry >= self::DEEP_ENTRY || $where !== '') {
+        $by_keys = $entry >= self::DEEP_ENTRY || $where !== '';
+        if (!$by_keys && $entry >= self::INDEXED_DEEP_ENTRY) {
+            $described = $this->table_columns();
+            $by_keys = isset($described[$order_column]) && $described[$order_column]['indexed'];
+        }
+        if ($by_keys) {
             $page = $this->page_by_keys($table, $where, $params, $order, $key, $entry, $per_page, $bound);
         }
         if ($page === null) {
@@ -908,6 +918,8 @@ class Tabulon
                     'geometrycollection'), true),
                 'integer' => in_array($base, array('tinyint', 'smallint', 'mediumint', 'int', 'integer', 'bigint'), true),
                 'bit' => $base === 'bit',
+                // PRI, UNI or MUL: the column is the first of an index.
+                'indexed' => (string)$row['Key'] !== '',
             );
         }
         mysqli_free_result($result);

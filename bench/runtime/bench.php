@@ -237,8 +237,9 @@ if ($rows > 1000000) {
 
 // The two ways the runtime reads a page, timed on the database itself, with the statements and values it sends
 // (prepared): plain, the page's rows and then the rows counted up to the bound; keys first, the keys from the
-// page on up to the bound (which counts them), then the page's rows by their keys. For deep pages, and for
-// first pages with a search, whose count may read as far as the page does. A statement that runs longer than
+// page on up to the bound (which counts them), then the page's rows by their keys. For deep pages, for pages
+// between the runtime's two thresholds (1,000 for an indexed order, 10,000 for any), and for first pages with a
+// search, whose count may read as far as the page does. A statement that runs longer than
 // $cap seconds is stopped and that way is not timed again.
 $cap = 60;
 $bound = function ($entry) use ($perPage) {
@@ -282,6 +283,9 @@ $deepCases = array(
     array('indexed text', '', '', '`name` ASC', 10000),
     array('no index', '', '', '`city` ASC', 10000),
     array('search, many rows', $search, $many, '`id` DESC', 10000),
+    array('key order', '', '', '`id` DESC', 5000),
+    array('indexed text', '', '', '`name` ASC', 5000),
+    array('no index', '', '', '`city` ASC', 5000),
     array('search, many rows', $search, $many, '`id` DESC', 0),
     array('search, many rows', $search, $many, '`city` ASC', 0),
     array('search, few rows', $search, $few, '`id` DESC', 0),

@@ -74,6 +74,9 @@ class LargeTableTest extends RuntimeTestCase
             'by an indexed column' => array('&sort=name:asc', '`name` ASC', '1', 12340),
             'by a column without an index' => array('&sort=city:desc', '`city` DESC', '1', 20000),
             'an offset between pages' => array('&sort=name:desc', '`name` DESC', '1', 12345),
+            // Ordered by a column that begins an index, from the thousandth row on.
+            'in key order, from row 1000' => array('', '`id` DESC', '1', 1000),
+            'by an indexed column, from row 1000' => array('&sort=name:desc', '`name` DESC', '1', 5430),
             'a search' => array('&q=' . urlencode('name:Person 1'), '`id` DESC', "`name` LIKE '%Person 1%'", 10010),
             'a search, sorted' => array('&sort=city:asc&q=' . urlencode('city:City 1'), '`city` ASC', "`city` LIKE '%City 1%'",
                 10000),
@@ -110,6 +113,23 @@ class LargeTableTest extends RuntimeTestCase
         $bound = max(100, ($entry - $entry % 10) / 10 + 6) * 10 + 1;
         $this->assertStringEndsWith("ORDER BY $order LIMIT $entry, " . ($bound - $entry), $statements[0]);
         $this->assertStringStartsWith('SELECT * FROM `people` WHERE `id` IN (', $statements[1]);
+    }
+
+    public function testPageBelowTheDeepEntryByAColumnWithoutAnIndexIsReadPlainly()
+    {
+        self::createNumberedPeople(25000);
+        $path = $this->publish(self::settings(), 'shallow');
+        $content = null;
+        $statements = self::statementsOf(function () use ($path, &$content) {
+            $content = $this->view($path . '?entry=5000&sort=city:desc');
+        });
+        $expected = array();
+        foreach (self::rows('SELECT id FROM people ORDER BY city DESC LIMIT 5000, 10') as $row) {
+            $expected[] = $row['id'];
+        }
+        $this->assertSame($expected, self::listedKeys($content));
+        $this->assertSame(array('SELECT * FROM `people` ORDER BY `city` DESC LIMIT 5000, 10',
+            'SELECT 1 FROM `people` LIMIT 5061'), $statements);
     }
 
     public function testDeepPageListAndCountStopAtTheWindow()

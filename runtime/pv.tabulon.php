@@ -26,13 +26,12 @@ class Tabulon
     // current one and the last page once the bounded count reaches it.
     const LISTED_PAGES = 100;
     const WINDOW_PAGES = 5;
-    // From this offset on, a page is found by its keys first (see page_by_keys). Below it the database's
-    // sort of the first rows alone is as fast or faster, and the keys would cost a statement more; but not for
-    // a listing with a condition, whose count may have to read the whole table once more: there the keys,
-    // which count as they go, read it once.
+    // Where a page is found by its keys first (see page_by_keys): from DEEP_ENTRY on for any order; from
+    // INDEXED_DEEP_ENTRY on when the order's column begins an index (the key column included), as the keys then
+    // come from the index alone while the plain statement soon sorts the whole table; and on every page with a
+    // condition, whose count may read the whole table once more, where the keys count as they go. Elsewhere the
+    // database's sort of the first rows alone is as fast or faster, and the keys would cost a statement more.
     const DEEP_ENTRY = 10000;
-    // Sorted by a column that begins an index (the key column included), keys first is faster from here on: the
-    // keys come from the index alone, while the plain statement soon sorts the whole table instead.
     const INDEXED_DEEP_ENTRY = 1000;
 
     // The table's columns as the database describes them; see table_columns().

@@ -74,6 +74,7 @@ async function pageList() {
   }));
 }
 const range = (from, to) => Array.from({ length: to - from + 1 }, (_, i) => String(from + i));
+const activePage = () => page.locator(`${object} .pagination > li.active`).innerText();
 const numberLink = (n) => page.locator(`${object} .pagination > li:not(.active):not(.disabled) > a`,
   { hasText: new RegExp(`^${n}$`) });
 
@@ -98,7 +99,7 @@ describe('paging through a large table', () => {
         `page ${current}`);
     }
     await clickAndLoad(page.locator(`${object} .pagination > li:first-child > a`));
-    assert.equal(await page.locator(`${object} .pagination > li.active`).innerText(), String(current - 1));
+    assert.equal(await activePage(), String(current - 1));
     assert.deepEqual(await listedRows(page, settings), expectedRows(`\`${key}\` DESC`, (current - 2) * perPage));
     await clickAndLoad(numberLink(1));
     assert.deepEqual(await pageList(), ['<x', '[1]', ...range(2, 6), '…', '>']);
@@ -108,8 +109,9 @@ describe('paging through a large table', () => {
 
   test('sorted by a header, across the offset where pages are found by their keys, the rows run on exactly',
     async () => {
-      // From a bookmarked page a little before the 10,000th row, sorted by title by its header link.
-      const start = 660;
+      // From a bookmarked page a little before the 1,000th row (where pages sorted by an indexed column start to
+      // be found by their keys), sorted by title by its header link.
+      const start = 66;
       await open(pageUrl(`?entry=${(start - 1) * perPage}`));
       await clickAndLoad(page.locator(`${object} tr.thead a`, { hasText: shown.find((f) => f.name === 'title').title }));
       assert.match(page.url(), /sort=title:asc/);
@@ -118,7 +120,7 @@ describe('paging through a large table', () => {
       while (current < start + 12) {
         await clickAndLoad(page.locator(`${object} .pagination > li:last-child > a`));
         current += 1;
-        assert.equal(await page.locator(`${object} .pagination > li.active`).innerText(), String(current));
+        assert.equal(await activePage(), String(current));
         assert.match(page.url(), /sort=title:ASC/);
         seen.push(...await listedRows(page, settings));
       }
@@ -134,7 +136,7 @@ describe('paging through a large table', () => {
       const highest = Math.min(current + 5, pages);
       await clickAndLoad(numberLink(highest));
       current = highest;
-      assert.equal(await page.locator(`${object} .pagination > li.active`).innerText(), String(current));
+      assert.equal(await activePage(), String(current));
       assert.deepEqual(await listedRows(page, settings), expectedRows(`\`${key}\` DESC`, (current - 1) * perPage));
     }
     assert.deepEqual(await pageList(), ['<', '1', '…', ...range(pages - 5, pages - 1), `[${pages}]`, '>x']);

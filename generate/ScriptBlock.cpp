@@ -51,7 +51,9 @@ std::wstring ScriptBlock(const PvSettings& s, const std::wstring& folder)
            L"   var elemName = document.getElementById('search_name');\r\n"
            L"   var elemValue = document.getElementById('search_value');\r\n"
            // Encoded, so that "&", "#" and "+" in a search stay part of it instead of changing the request.
-           L"   window.location = window.location.pathname + '?q=' + encodeURIComponent(elemName.value) + ':' + encodeURIComponent(elemValue.value);\r\n"
+           // The sort of the listing stays; a new search starts at its first page.
+           L"   var sort = mysqlGetParameter('sort');\r\n"
+           L"   window.location = window.location.pathname + '?q=' + encodeURIComponent(elemName.value) + ':' + encodeURIComponent(elemValue.value) + (sort != '' ? '&sort=' + sort : '');\r\n"
            L"   return false;\r\n"
            L"}\r\n";
 
@@ -73,12 +75,11 @@ std::wstring ScriptBlock(const PvSettings& s, const std::wstring& folder)
     out += L"function mysqlConfirmDelete(id)\r\n"
            L"{\r\n";
     out += L"   if (confirm('" + pv::QuoteLiteral(s.m_strLabelConfirmDelete) + L"'))\r\n";
+    // The delete button posts its own form; the answer to the question lets it go or stops it.
     out += L"   {\r\n"
-           L"      var entry = mysqlGetParameter('entry');\r\n"
-           L"      var q\t= mysqlGetParameter('q');\r\n"
-           L"      var sort = mysqlGetParameter('sort');\r\n"
-           L"      window.location = window.location.pathname + '?entry=' + entry + '&sort=' + sort + '&q=' + q + '&action=del&id=' + id;\r\n"
+           L"      return true;\r\n"
            L"   }\r\n"
+           L"   return false;\r\n"
            L"}\r\n";
 
     out += L"function mysqlValidateForm()\r\n"

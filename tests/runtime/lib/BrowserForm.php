@@ -18,14 +18,17 @@ class BrowserForm
                 $value = str_replace("\n", "\r\n", str_replace(array("\r\n", "\r"), "\n", $value));
             } elseif (isset($control[4])) {
                 $attributes = $control[3];
-                preg_match_all('#<option( selected)?>(.*?)</option>#s', $control[4], $options, PREG_SET_ORDER);
+                preg_match_all('#<option( value="[^"]*")?( selected)?>(.*?)</option>#s', $control[4], $options, PREG_SET_ORDER);
                 if (count($options) === 0) {
                     continue;
                 }
-                $value = self::decode($options[0][2]);
+                $optionValue = function ($option) {
+                    return $option[1] !== '' ? self::decode(substr($option[1], 8, -1)) : self::decode($option[3]);
+                };
+                $value = $optionValue($options[0]);
                 foreach ($options as $option) {
-                    if ($option[1] !== '') {
-                        $value = self::decode($option[2]);
+                    if ($option[2] !== '') {
+                        $value = $optionValue($option);
                     }
                 }
             } else {

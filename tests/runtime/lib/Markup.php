@@ -57,10 +57,13 @@ class Markup
     }
 
     // $cells: the value cells' texts as they must appear; $key: the key as it must appear in the link and call.
+    // $o: script and back (the delete form's address; the script by default), raw (the key's bytes), entry, sort,
+    // order, q, edit, delete, confirm.
     public static function row(array $cells, $key, array $o = array())
     {
-        $o += array('entry' => 0, 'sort' => '', 'order' => '', 'q' => '', 'edit' => 'Edit', 'delete' => 'Delete',
-            'confirm' => $key);
+        $o += array('script' => '', 'entry' => 0, 'sort' => '', 'order' => '', 'q' => '', 'edit' => 'Edit', 'delete' => 'Delete',
+            'confirm' => $key, 'raw' => urldecode((string)$key));
+        $o += array('back' => $o['script']);
         $html = '<tr>';
         foreach ($cells as $cell) {
             $html .= '<td>' . $cell . '</td>';
@@ -70,8 +73,12 @@ class Markup
             $html .= $o['edit'] === '' ? '<td></td>' : '<td style="text-align:center;"><a class="button button-update" href="?entry='
                 . $o['entry'] . '&sort=' . urlencode($o['sort']) . ':' . urlencode($o['order']) . '&q=' . urlencode($o['q'])
                 . '&action=edit&id=' . $key . '">' . $o['edit'] . '</a></td>';
-            $html .= $o['delete'] === '' ? '<td></td>' : '<td style="text-align:center"><a class="button button-delete" '
-                . 'href="javascript:void(0)" onclick="mysqlConfirmDelete(' . $o['confirm'] . ')">' . $o['delete'] . '</a></td>';
+            $html .= $o['delete'] === '' ? '<td></td>' : '<td style="text-align:center"><form method="post" action="'
+                . $o['back'] . '" onsubmit="return mysqlConfirmDelete(' . $o['confirm'] . ');">'
+                . '<input type="hidden" name="action" value="del"><input type="hidden" name="tabulon_key" value="'
+                . rtrim(strtr(base64_encode($o['raw']), '+/', '-_'), '=') . '">'
+                . '<input type="hidden" name="tabulon_token" value="TOKEN"><button class="button button-delete" type="submit">'
+                . $o['delete'] . '</button></form></td>';
         }
         return $html . "</tr>\n";
     }
@@ -131,12 +138,16 @@ class Markup
         return '<div class="alert alert-danger alert-dismissible fade show" role="alert">' . $text . self::CLOSE . "</div>\n";
     }
 
-    // $rows: the form rows; $edit: whether the record exists.
-    public static function form($script, $rows, $edit, $save = 'Save', $cancel = 'Cancel')
+    // $rows: the form rows; $edit: whether the record exists; $key: the bytes of its key, null when it has no row.
+    public static function form($script, $rows, $edit, $save = 'Save', $cancel = 'Cancel', $key = null)
     {
         return '<form method="post" accept-charset="UTF-8" action="' . $script . "\" onsubmit=\"return mysqlValidateForm();\">\n"
             . "   <input type=\"hidden\" name=\"action\" value=\"save\">\n"
             . ($edit ? "   <input type=\"hidden\" name=\"editrecord\" value=\"1\">\n" : '')
+            . ($edit && $key !== null ? '   <input type="hidden" name="tabulon_key" value="'
+                . rtrim(strtr(base64_encode($key), '+/', '-_'), '=') . "\">\n"
+                . "   <input type=\"hidden\" name=\"tabulon_shown\" value=\"SHOWN\">\n" : '')
+            . "   <input type=\"hidden\" name=\"tabulon_token\" value=\"TOKEN\">\n"
             . "   <div style=\"width:100%;\">\n      <table>\n      <tr>\n"
             . '         <td style="padding-left:0"><button class="button" type="submit" value="' . $save . '">' . $save . "</button></td>\n"
             . '         <td style="padding-left:0"><button class="button" type="button" onclick="window.location=\'' . $script . '\';">'

@@ -153,7 +153,22 @@ abstract class RuntimeTestCase extends TestCase
         return $body;
     }
 
+    // Posts $pairs as the page's own form would: with the session's token unless the pairs carry one.
     protected function postForm($path, array $pairs, array $headers = array(), HttpClient $client = null)
+    {
+        $client = $client ?: $this->client;
+        $carried = false;
+        foreach ($pairs as $pair) {
+            $carried = $carried || $pair[0] === 'tabulon_token';
+        }
+        if (!$carried) {
+            $pairs[] = array('tabulon_token', $this->token($path, $client));
+        }
+        return $this->postRaw($path, $pairs, $headers, $client);
+    }
+
+    // Posts exactly $pairs.
+    protected function postRaw($path, array $pairs, array $headers = array(), HttpClient $client = null)
     {
         $client = $client ?: $this->client;
         list($status, $body) = $client->post($path, $pairs, $headers);
@@ -162,13 +177,71 @@ abstract class RuntimeTestCase extends TestCase
         return $body;
     }
 
+    // The token of the client's session, as the page's forms carry it.
+    protected function token($path, HttpClient $client = null)
+    {
+        $page = strtok($path, '?');
+        $form = self::objectOutput($this->fetch($page . '?action=new', array(), $client), false);
+        if (!preg_match('/name="tabulon_token" value="([0-9a-f]+)"/', $form, $match)) {
+            throw new RuntimeException("the form carries no token:\n" . $form);
+        }
+        return $match[1];
+    }
+
+    // Posts the record form the page shows at $formPath as a browser would, with $changes (name => value, null
+    // to leave a control out) applied; returns the object's output of the answer.
+    protected function submitForm($formPath, array $changes = array(), HttpClient $client = null)
+    {
+        $form = self::objectOutput($this->fetch($formPath, array(), $client), false);
+        if (!preg_match('/<form method="post" accept-charset="UTF-8" action="([^"]*)"/', $form, $action)) {
+            throw new RuntimeException("no record form:\n" . $form);
+        }
+        $target = html_entity_decode($action[1], ENT_QUOTES | ENT_HTML5, 'UTF-8');
+        return self::objectOutput($this->postRaw($target, BrowserForm::with(BrowserForm::pairs($form), $changes), array(),
+            $client), false);
+    }
+
+    // Deletes through the row's delete form in the listing at $listingPath; returns the listing the browser is sent
+    // to afterwards.
+    protected function deleteThroughListing($listingPath, $key, HttpClient $client = null)
+    {
+        $listing = self::objectOutput($this->fetch($listingPath, array(), $client), false);
+        $encoded = rtrim(strtr(base64_encode($key), '+/', '-_'), '=');
+        $pattern = '#<form method="post" action="([^"]*)" onsubmit="return mysqlConfirmDelete\([^"]*\);">'
+            . '<input type="hidden" name="action" value="del"><input type="hidden" name="tabulon_key" value="'
+            . preg_quote($encoded, '#') . '">(.*?)</form>#';
+        if (!preg_match($pattern, $listing, $match)) {
+            throw new RuntimeException("no delete form for key $key:\n" . $listing);
+        }
+        $target = html_entity_decode($match[1], ENT_QUOTES | ENT_HTML5, 'UTF-8');
+        $pairs = array_merge(array(array('action', 'del'), array('tabulon_key', $encoded)),
+            BrowserForm::pairs($match[2]));
+        return $this->followRedirect($this->postRaw($target, $pairs, array(), $client), $client);
+    }
+
+    // The object's output at the address a change's answer moves the browser to.
+    protected function followRedirect($body, HttpClient $client = null)
+    {
+        if (!preg_match("#<script>window\\.location\\.replace\\('([^']*)'\\)</script>#", $body, $match)) {
+            throw new RuntimeException("the answer moves nowhere:\n" . $body);
+        }
+        return $this->view(stripcslashes($match[1]), array(), $client);
+    }
+
+    protected static function encodeKey($key)
+    {
+        return rtrim(strtr(base64_encode($key), '+/', '-_'), '=');
+    }
+
     // What the object printed: the text between its element's opening line and its closing tag.
     protected function view($path, array $headers = array(), HttpClient $client = null)
     {
         return self::objectOutput($this->fetch($path, $headers, $client));
     }
 
-    protected static function objectOutput($body)
+    // The token and the digests of what a form showed differ from session to session and row to row: $stable
+    // writes them as TOKEN and SHOWN, so that whole views compare.
+    protected static function objectOutput($body, $stable = true)
     {
         $open = '<div id="' . PageBuilder::ELEMENT_ID . "\">\r\n";
         $start = strpos($body, $open);
@@ -176,7 +249,12 @@ abstract class RuntimeTestCase extends TestCase
         if ($start === false || $end === false || $end < $start) {
             throw new RuntimeException("the page does not hold the whole object:\n" . $body);
         }
-        return substr($body, $start + strlen($open), $end - $start - strlen($open));
+        $output = substr($body, $start + strlen($open), $end - $start - strlen($open));
+        if ($stable) {
+            $output = preg_replace('/name="tabulon_token" value="[0-9a-f]{32}"/', 'name="tabulon_token" value="TOKEN"', $output);
+            $output = preg_replace('/name="tabulon_shown" value="[A-Za-z0-9_-]*"/', 'name="tabulon_shown" value="SHOWN"', $output);
+        }
+        return $output;
     }
 
     protected function assertNoPhpMessages($body)

@@ -611,7 +611,7 @@ class TabulonRequest
         if (preg_match('/^[ \t\n\r\v\f]*([+-]?[0-9]+)/', $this->get('entry'), $match)) {
             $entry = (int)$match[1];
         }
-        $entry = max(0, min($entry, intdiv_floor(PHP_INT_MAX, 4)));
+        $entry = max(0, min($entry, (int)(PHP_INT_MAX / 4)));
         // A hand-written offset inside a page shows that page.
         return $entry - $entry % $per_page;
     }
@@ -722,22 +722,28 @@ class TabulonRequest
     public static function token()
     {
         if (!isset($_SESSION[self::TOKEN]) || !is_string($_SESSION[self::TOKEN]) || strlen($_SESSION[self::TOKEN]) < 32) {
-            $_SESSION[self::TOKEN] = bin2hex(self::random_bytes(16));
+            $_SESSION[self::TOKEN] = bin2hex(self::system_random(16));
         }
         return $_SESSION[self::TOKEN];
     }
 
-    private static function random_bytes($count)
+    // From the system's source of randomness: OpenSSL's, else the kernel's.
+    private static function system_random($count)
     {
-        if (function_exists('random_bytes')) {
-            return random_bytes($count);
-        }
         if (function_exists('openssl_random_pseudo_bytes')) {
-            return openssl_random_pseudo_bytes($count);
+            $strong = false;
+            $bytes = openssl_random_pseudo_bytes($count, $strong);
+            if (is_string($bytes) && strlen($bytes) === $count && $strong) {
+                return $bytes;
+            }
         }
-        $bytes = '';
-        for ($i = 0; $i < $count; $i++) {
-            $bytes .= chr(mt_rand(0, 255));
+        $source = @fopen('/dev/urandom', 'rb');
+        $bytes = $source ? fread($source, $count) : false;
+        if ($source) {
+            fclose($source);
+        }
+        if (!is_string($bytes) || strlen($bytes) !== $count) {
+            throw new RuntimeException('no source of random bytes for the form token');
         }
         return $bytes;
     }
@@ -849,11 +855,6 @@ class TabulonRequest
         }
         return $number;
     }
-}
-
-function intdiv_floor($a, $b)
-{
-    return ($a - $a % $b) / $b;
 }
 
 // The table as the database describes it: its columns with their kinds, and how its key is made and matched.
@@ -1355,7 +1356,7 @@ class TabulonListing
     private function count_bound($entry)
     {
         $per_page = $this->per_page;
-        $pages = max(self::LISTED_PAGES, intdiv_floor($entry, $per_page) + self::WINDOW_PAGES + 1);
+        $pages = max(self::LISTED_PAGES, self::whole_pages($entry, $per_page) + self::WINDOW_PAGES + 1);
         return $pages > (PHP_INT_MAX - 1) / $per_page ? PHP_INT_MAX : $pages * $per_page + 1;
     }
 
@@ -1475,7 +1476,7 @@ class TabulonListing
         } else {
             $html .= '   <li class="disabled"><a href="#">' . $this->label('previous') . "</a></li>\n";
         }
-        $active = intdiv_floor($entry, $per_page);
+        $active = self::whole_pages($entry, $per_page);
         $shown = $pages <= self::LISTED_PAGES ? range(0, $pages - 1) : $this->window_pages($entry, $total, $bound);
         $after = -1;
         foreach ($shown as $i) {
@@ -1506,7 +1507,7 @@ class TabulonListing
     private function window_pages($entry, $total, $bound)
     {
         $per_page = $this->per_page;
-        $current = intdiv_floor($entry, $per_page);
+        $current = self::whole_pages($entry, $per_page);
         $last = $total < $bound ? (int)ceil($total / $per_page) - 1 : $current + self::WINDOW_PAGES;
         $shown = array(0);
         for ($i = max(1, $current - self::WINDOW_PAGES); $i <= min($last, $current + self::WINDOW_PAGES); $i++) {
@@ -1516,6 +1517,12 @@ class TabulonListing
             $shown[] = $last;
         }
         return $shown;
+    }
+
+    // How many whole pages of $per_page rows $rows fills.
+    private static function whole_pages($rows, $per_page)
+    {
+        return ($rows - $rows % $per_page) / $per_page;
     }
 
     private static function gap_item()

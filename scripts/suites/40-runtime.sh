@@ -27,6 +27,7 @@ php_serve "$http_port" "$docroot" "$work/php-server.log" \
   -d mysqli.default_socket="$dbdir/mysqld.sock" -d session.save_path="$sessions"
 
 export TABULON_TEST_DOCROOT="$docroot" TABULON_TEST_HTTP_PORT="$http_port" TABULON_TEST_SOCKET="$dbdir/mysqld.sock"
+export TABULON_TEST_SERVER_LOG="$work/php-server.log"
 export TABULON_TEST_DATABASE=tabulon_test TABULON_TEST_USER=tabulon TABULON_TEST_PASSWORD="$password"
 cd "$root/tests/runtime"
 status=0

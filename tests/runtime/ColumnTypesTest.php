@@ -86,7 +86,7 @@ class ColumnTypesTest extends RuntimeTestCase
     private function saveForm($path, $query, array $changes)
     {
         $pairs = BrowserForm::with(BrowserForm::pairs($this->view($path . $query)), $changes);
-        $this->assertSame("<script>window.location='$path'</script>", self::objectOutput($this->postForm($path, $pairs)));
+        $this->assertSame("<script>window.location.replace('$path')</script>", self::objectOutput($this->postForm($path, $pairs)));
         return $this->view($path);
     }
 

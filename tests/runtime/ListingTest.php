@@ -7,8 +7,8 @@ class ListingTest extends RuntimeTestCase
     private static function usualHeader($path, $entry = 0, $sortColumn = '', $direction = 'asc', $arrow = '', $q = '')
     {
         $cells = '';
-        foreach (array(array('id', 'No.'), array('name', 'Name'), array('city', 'City'), array('active', 'Active'),
-            array('kind', 'Kind')) as $f) {
+        foreach (array(array('id', 'No.'), array('name', 'Name'), array('city', 'City'), array('kind', 'Kind'),
+            array('active', 'Active')) as $f) {
             $cells .= $f[0] === $sortColumn ? Markup::headerCell($path, $entry, $f[0], $f[1], $direction, $arrow, $q)
                 : Markup::headerCell($path, $entry, $f[0], $f[1], 'asc', '', $q);
         }
@@ -23,8 +23,10 @@ class ListingTest extends RuntimeTestCase
         ));
         $path = $this->publish(self::settings());
         $bar = Markup::bar(array('script' => $path, 'options' => self::usualOptions()));
-        // Table column order (kind after active), NULLs as empty cells, newest key first.
-        $rows = Markup::row(array('2', 'Bob', '', '0', ''), '2') . Markup::row(array('1', 'Ann', 'Oslo', '1', 'a'), '1');
+        // The designer's order (kind before active, as configured, though the table has it after), NULLs as empty
+        // cells, newest key first.
+        $rows = Markup::row(array('2', 'Bob', '', '', '0'), '2', array('script' => $path))
+            . Markup::row(array('1', 'Ann', 'Oslo', 'a', '1'), '1', array('script' => $path));
         $this->assertSame(Markup::listing($bar, self::usualHeader($path), $rows), $this->view($path));
     }
 
@@ -73,7 +75,7 @@ class ListingTest extends RuntimeTestCase
         $this->assertStringContainsString("?entry=0&sort=" . urlencode($sortColumn[0]) . ':' . $order . "&q=&action=new'", $content);
     }
 
-    public function testValuesAreStrippedOfTagsAndCutAt250BytesOnACharacterBoundary()
+    public function testValuesAreEscapedAndCutAt250BytesOnACharacterBoundary()
     {
         $values = array(
             str_repeat('a', 300) => str_repeat('a', 250),
@@ -81,8 +83,12 @@ class ListingTest extends RuntimeTestCase
             str_repeat('a', 248) . "\xC3\xA9b" => str_repeat('a', 248) . "\xC3\xA9",
             str_repeat('a', 247) . "\xF0\x9F\x98\x80" => str_repeat('a', 247),
             str_repeat('a', 246) . "\xF0\x9F\x98\x80b" => str_repeat('a', 246) . "\xF0\x9F\x98\x80",
-            '<b>' . str_repeat('c', 250) . '</b>tail' => str_repeat('c', 250),
-            'x<?php echo 1; ?>y<br/>z' => 'xyz',
+            // Markup shows as the text it is: cut as stored, then escaped.
+            '<b>' . str_repeat('c', 250) . '</b>tail' => '&lt;b&gt;' . str_repeat('c', 247),
+            'x<?php echo 1; ?>y<br/>z' => 'x&lt;?php echo 1; ?&gt;y&lt;br/&gt;z',
+            'Ann <ann@example.org>' => 'Ann &lt;ann@example.org&gt;',
+            'stored &lt; stays' => 'stored &amp;lt; stays',
+            '"q" \'a\' & b' => '&quot;q&quot; &#039;a&#039; &amp; b',
         );
         $rows = array();
         foreach (array_keys($values) as $value) {
@@ -95,7 +101,7 @@ class ListingTest extends RuntimeTestCase
 
         $key = 1;
         foreach ($values as $expected) {
-            $this->assertStringContainsString("\n<tr><td>$key</td><td>n</td><td>c</td><td>$expected</td><td>0</td><td></td> ", $content);
+            $this->assertStringContainsString("\n<tr><td>$key</td><td>n</td><td>c</td><td></td><td>0</td><td>$expected</td> ", $content);
             $key++;
         }
     }
@@ -107,7 +113,7 @@ class ListingTest extends RuntimeTestCase
             'deleted', 'previous', 'next', 'ok', 'no_results', 'error_validate'), '');
         $path = $this->publish(self::settings(array('labels' => $labels)));
         $bar = Markup::bar(array('script' => $path, 'options' => self::usualOptions(), 'add' => '', 'search' => '', 'ok' => ''));
-        $rows = Markup::row(array('1', 'Ann', 'Oslo', '0', ''), '1', array('edit' => '', 'delete' => ''));
+        $rows = Markup::row(array('1', 'Ann', 'Oslo', '', '0'), '1', array('edit' => '', 'delete' => ''));
         $this->assertSame(Markup::listing($bar, self::usualHeader($path), $rows), $this->view($path));
         $this->assertStringContainsString("<td></td><td></td></tr>\n", $rows);
 

@@ -1,5 +1,6 @@
 <?php
-// Counting and pages: where pagination starts, its items, and offsets that are odd, too far or negative.
+// Counting and pages: where pagination starts, its items, and offsets that are odd, too far or negative (each shows
+// a page that exists, from its start).
 
 class PaginationTest extends RuntimeTestCase
 {
@@ -11,8 +12,13 @@ class PaginationTest extends RuntimeTestCase
             'one more: two pages, first' => array(4, 3, '0', array('4', '3', '2'), 0),
             'last page' => array(4, 3, '3', array('1'), 3),
             'middle page' => array(7, 3, '3', array('4', '3', '2'), 3),
-            'beyond the end' => array(4, 3, '9', array(), 9),
-            'not a multiple of the page' => array(4, 3, '1', array('3', '2', '1'), 1),
+            // An old link past the end (the last row was deleted) shows the last page that has rows.
+            'beyond the end: the last page' => array(4, 3, '9', array('1'), 3),
+            'far beyond the end' => array(4, 3, '99999999999', array('1'), 3),
+            'near the largest integer' => array(4, 3, (string)PHP_INT_MAX, array('1'), 3),
+            // A hand-written offset inside a page shows that page, with its neighbours' links right.
+            'not a multiple of the page: its page' => array(4, 3, '1', array('4', '3', '2'), 0),
+            'inside the second page' => array(7, 3, '5', array('4', '3', '2'), 3),
             'leading digits only' => array(7, 3, '3abc', array('4', '3', '2'), 3),
             'not a number' => array(4, 3, 'abc', array('4', '3', '2'), 0),
             'negative counts as 0' => array(4, 3, '-3', array('4', '3', '2'), 0),
@@ -101,21 +107,23 @@ class PaginationTest extends RuntimeTestCase
             'last page inside the window' => array(1000, 1, '&sort=name:asc', '&sort=name:ASC', 994, self::items('<', '1',
                 '...', range(990, 994), '[995]', range(996, 1000), '>')),
             'far over, last page' => array(1000, 1, '', '', 999, self::items('<', '1', '...', range(995, 999), '[1000]', '>x')),
-            'past the end: page 1 and the last page' => array(1000, 1, '', '', 5000, self::items('<', '1', '...', '1000', '>x')),
-            'offset between pages: none active' => array(1000, 3, '', '', 301, self::items('<', '1', '...', range(96, 106),
-                '...', '>')),
+            'past the end: the last page' => array(1000, 1, '', '', 5000, self::items('<', '1', '...', range(995, 999), '[1000]',
+                '>x'), 999),
+            'offset between pages: its page' => array(1000, 3, '', '', 301, self::items('<', '1', '...', range(96, 100), '[101]',
+                range(102, 106), '...', '>'), 300),
             'search: its own count of pages' => array(1000, 1, '&q=' . urlencode('name:Person 1'), '&q=name%3APerson+1', 108,
                 self::items('<', '1', '...', range(104, 108), '[109]', range(110, 112), '>')),
         );
     }
 
     /** @dataProvider windowCases */
-    public function testLongListShowsAWindow($rows, $perPage, $request, $params, $entry, array $items)
+    public function testLongListShowsAWindow($rows, $perPage, $request, $params, $entry, array $items, $shownEntry = null)
     {
         self::createNumberedPeople($rows);
         $path = $this->publish(self::settings(array('rows_per_page' => $perPage)), 'window');
         $content = $this->view($path . '?entry=' . $entry . $request);
-        $this->assertStringEndsWith("</table>\n" . Markup::pageList($path, $entry, $perPage, $items, $params), $content);
+        $shownEntry = $shownEntry === null ? $entry : $shownEntry;
+        $this->assertStringEndsWith("</table>\n" . Markup::pageList($path, $shownEntry, $perPage, $items, $params), $content);
     }
 
     public function testFilterCountsInTheBoundedCount()

@@ -11,25 +11,25 @@ class RecordFormTest extends RuntimeTestCase
         $rows = Markup::formRow('No.', '<input type="hidden" name="id" value="">[auto increment]')
             . Markup::formRow('Name', '<input type="text" name="name" id="name" placeholder="Full name" value="" maxlength="100" class="required" >')
             . Markup::formRow('City', '<input type="text" name="city" id="city" placeholder="Town" value="" maxlength="50"  >')
-            . Markup::formRow('Kind', '<select name="kind" id="kind" ><option>a</option><option>b</option></select>')
+            . Markup::formRow('Kind', '<select name="kind" id="kind" ><option value="a">a</option><option value="b">b</option></select>')
             . Markup::formRow('Active', '<input type="checkbox" name="active" value="1" id="active" >')
             . Markup::formRow('Notes', '<textarea name="notes" id="notes" maxlength="1000" placeholder="Anything" ></textarea>')
             . Markup::formRow('Born', '<input type="text" name="born" id="born" placeholder="yyyy-mm-dd" value="" maxlength=""  >');
         $this->assertSame(Markup::form($path, $rows, false), $this->view($path . '?entry=0&sort=:&q=&action=new'));
     }
 
-    public function testEditFormListsTheStoredRowInTableOrder()
+    public function testEditFormListsTheStoredRowInTheConfiguredOrder()
     {
         self::createPeople(array(array('Ann', 'Oslo', "line 1\nline 2", 1, 'b', '1990-01-02')));
         $path = $this->publish(self::settings());
         $rows = Markup::formRow('No.', '<input type="text" name="id" id="id" placeholder="" value="1" maxlength="11" style="background:#CCCCCC" readonly>')
             . Markup::formRow('Name', '<input type="text" name="name" id="name" placeholder="Full name" value="Ann" maxlength="100" class="required" >')
             . Markup::formRow('City', '<input type="text" name="city" id="city" placeholder="Town" value="Oslo" maxlength="50"  >')
-            . Markup::formRow('Notes', "<textarea name=\"notes\" id=\"notes\" maxlength=\"1000\" placeholder=\"Anything\" >line 1\nline 2</textarea>")
+            . Markup::formRow('Kind', '<select name="kind" id="kind" ><option value="a">a</option><option value="b" selected>b</option></select>')
             . Markup::formRow('Active', '<input type="checkbox" name="active" value="1" id="active" checked>')
-            . Markup::formRow('Kind', '<select name="kind" id="kind" ><option>a</option><option selected>b</option></select>')
+            . Markup::formRow('Notes', "<textarea name=\"notes\" id=\"notes\" maxlength=\"1000\" placeholder=\"Anything\" >line 1\nline 2</textarea>")
             . Markup::formRow('Born', '<input type="text" name="born" id="born" placeholder="yyyy-mm-dd" value="1990-01-02" maxlength=""  >');
-        $this->assertSame(Markup::form($path, $rows, true), $this->view($path . '?entry=0&sort=:&q=&action=edit&id=1'));
+        $this->assertSame(Markup::form($path, $rows, true, 'Save', 'Cancel', '1'), $this->view($path . '?entry=0&sort=:&q=&action=edit&id=1'));
     }
 
     public function testRequiredMarksAndTheKeyOfTheEditForm()
@@ -44,7 +44,7 @@ class RecordFormTest extends RuntimeTestCase
         // The key stays grey and read-only without the class; a check box never carries it.
         $this->assertStringContainsString('value="1" maxlength="11" style="background:#CCCCCC" readonly>', $edit);
         $this->assertStringContainsString('<input type="checkbox" name="active" value="1" id="active" >', $edit);
-        $this->assertStringContainsString('<select name="kind" id="kind" class="required"><option selected>a</option>', $edit);
+        $this->assertStringContainsString('<select name="kind" id="kind" class="required"><option value="a" selected>a</option>', $edit);
         $this->assertStringContainsString('<textarea name="notes" id="notes" maxlength="1000" placeholder="Anything" class="required">n</textarea>', $edit);
         $this->assertStringContainsString('value="" maxlength="" class="required" >', $this->view($path . '?action=new'));
     }
@@ -59,12 +59,46 @@ class RecordFormTest extends RuntimeTestCase
             $this->view($path . '?action=edit&id=1'));
     }
 
-    public function testComboBoxValueThatIsNoOptionSelectsNothing()
+    public function comboBoxCases()
     {
-        self::createPeople(array(array('Ann', 'Oslo', null, 0, 'zzz')));
+        // stored value, the options the form shows
+        return array(
+            'among the options' => array('b', '<option value="a">a</option><option value="b" selected>b</option>'),
+            'none of the options' => array('zzz', '<option value="a">a</option><option value="b">b</option>'
+                . '<option value="zzz" selected>zzz</option>'),
+            'markup, not an option' => array('<x>&', '<option value="a">a</option><option value="b">b</option>'
+                . '<option value="&lt;x&gt;&amp;" selected>&lt;x&gt;&amp;</option>'),
+            'NULL' => array(null, '<option value="a">a</option><option value="b">b</option><option value="" selected></option>'),
+        );
+    }
+
+    // A stored value outside the options is shown, and sent back, as it is: saving the form leaves it stored.
+    /** @dataProvider comboBoxCases */
+    public function testComboBoxShowsTheStoredValue($stored, $options)
+    {
+        self::createPeople(array(array('Ann', 'Oslo', null, 0, $stored)));
         $path = $this->publish(self::settings());
-        $this->assertStringContainsString('<select name="kind" id="kind" ><option>a</option><option>b</option></select>',
+        $this->assertStringContainsString('<select name="kind" id="kind" >' . $options . '</select>',
             $this->view($path . '?action=edit&id=1'));
+        $this->followRedirect($this->submitForm($path . '?action=edit&id=1', array('name' => 'Anna')));
+        $this->assertSame(array(array('name' => 'Anna', 'kind' => $stored)), self::rows('SELECT name, kind FROM people'));
+    }
+
+    public function checkBoxCases()
+    {
+        return array('0' => array(0, ''), '1' => array(1, 'checked'), '5' => array(5, 'checked'), '-1' => array(-1, 'checked'));
+    }
+
+    // Any stored value but 0 ticks the box; saving it untouched keeps the value.
+    /** @dataProvider checkBoxCases */
+    public function testCheckBoxIsTickedForAnyValueButZero($stored, $checked)
+    {
+        self::createPeople(array(array('Ann', 'Oslo', null, $stored)));
+        $path = $this->publish(self::settings());
+        $this->assertStringContainsString('<input type="checkbox" name="active" value="1" id="active" ' . $checked . '>',
+            $this->view($path . '?action=edit&id=1'));
+        $this->followRedirect($this->submitForm($path . '?action=edit&id=1', array('name' => 'Anna')));
+        $this->assertSame(array(array('name' => 'Anna', 'active' => (string)$stored)), self::rows('SELECT name, active FROM people'));
     }
 
     public function testEditOfAKeyWithoutRowShowsTheFormWithoutRows()

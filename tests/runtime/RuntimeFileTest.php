@@ -1,5 +1,5 @@
 <?php
-// The runtime file itself: loading it only declares the class, and its syntax stays within what PHP 5.4 reads.
+// The runtime file itself: loading it only declares its classes, and its syntax stays within what PHP 5.4 reads.
 
 class RuntimeFileTest extends PHPUnit\Framework\TestCase
 {
@@ -8,7 +8,7 @@ class RuntimeFileTest extends PHPUnit\Framework\TestCase
         return getenv('TABULON_TEST_DOCROOT') . '/pv.tabulon.php';
     }
 
-    public function testLoadingPrintsOnlyTheByteOrderMarkAndDeclaresOnlyTheClass()
+    public function testLoadingPrintsOnlyTheByteOrderMarkAndDeclaresOnlyItsClasses()
     {
         $code = '$classes = get_declared_classes(); $functions = get_defined_functions()["user"]; ob_start();'
             . ' include $argv[1]; $out = ob_get_clean();'
@@ -16,7 +16,13 @@ class RuntimeFileTest extends PHPUnit\Framework\TestCase
             . ' get_defined_functions()["user"], headers_sent()));';
         $result = shell_exec('php -d display_errors=1 -d error_reporting=-1 -r ' . escapeshellarg($code) . ' '
             . escapeshellarg(self::publishedCopy()) . ' 2>&1');
-        $this->assertSame(array('efbbbf', array('Tabulon'), array(), false), json_decode($result, true), (string)$result);
+        $loaded = json_decode($result, true);
+        $this->assertIsArray($loaded, (string)$result);
+        list($printed, $classes, $functions, $headersSent) = $loaded;
+        $this->assertSame(array('efbbbf', array(), false), array($printed, $functions, $headersSent), (string)$result);
+        // The class the page uses and its helpers, all under its name.
+        $this->assertContains('Tabulon', $classes);
+        $this->assertSame(array(), preg_grep('/^Tabulon/', $classes, PREG_GREP_INVERT));
         $this->assertStringStartsWith("\xEF\xBB\xBF<?php\r\n", file_get_contents(self::publishedCopy()));
         $this->assertStringNotContainsString("\n", str_replace("\r\n", '', file_get_contents(self::publishedCopy())));
     }

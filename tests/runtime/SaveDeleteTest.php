@@ -36,7 +36,7 @@ class SaveDeleteTest extends RuntimeTestCase
         self::createPeople(array(array('Ann', 'Oslo')));
         $path = $this->publish(self::settings());
         $pairs = array_merge(array(array('id', '')), self::formPairs("O'Hara \"Q\" \\ C:\\", 'Rome', 'b', '1', "two\nlines"));
-        $this->assertSame("<script>window.location='$path'</script>", self::objectOutput($this->postForm($path, $pairs)));
+        $this->assertSame("<script>window.location.replace('$path')</script>", self::objectOutput($this->postForm($path, $pairs)));
 
         $this->assertSame(array('id' => '2', 'name' => "O'Hara \"Q\" \\ C:\\", 'city' => 'Rome', 'notes' => "two\nlines",
             'active' => '1', 'kind' => 'b', 'born' => '2000-01-01'), self::person(2));
@@ -83,7 +83,8 @@ class SaveDeleteTest extends RuntimeTestCase
         $notes = "</textarea>&amp; \xF0\x9F\x8D\xA3";
         self::createPeople(array(array($name, 'Oslo', $notes, 0, 'a', '2000-01-01')));
         $path = $this->publish(self::settings());
-        $this->assertStringContainsString("<td>1</td><td>Smile \xF0\x9F\x98\x80 \xF0\xA0\x80\x8B x &lt; 'q' \"d\"</td>", $this->view($path));
+        $this->assertStringContainsString("<td>1</td><td>Smile \xF0\x9F\x98\x80 \xF0\xA0\x80\x8B &lt;i&gt;x&lt;/i&gt; &amp;lt; &#039;q&#039; &quot;d&quot;</td>",
+            $this->view($path));
 
         // Post back exactly what the browser takes from the form's controls.
         $form = $this->view($path . '?action=edit&id=1');
@@ -101,15 +102,6 @@ class SaveDeleteTest extends RuntimeTestCase
         $this->assertSame($notes, self::person(1)['notes']);
     }
 
-    public function testRejectedSaveStoresTheDatabaseError()
-    {
-        self::createPeople(array(array('Ann', 'Oslo')));
-        $path = $this->publish(self::settings());
-        $error = self::databaseError("INSERT INTO people SET id=NULL, name='Bob', born='not a date'");
-        $this->postForm($path, array(array('action', 'save'), array('id', ''), array('name', 'Bob'), array('born', 'not a date')));
-        $this->assertStringStartsWith(Markup::dangerAlert('MySQL Error:' . $error) . '<div class="header">', $this->view($path));
-        $this->assertSame(array(array('n' => '1')), self::rows('SELECT COUNT(*) AS n FROM people'));
-    }
 
     public function testCheckBoxFieldThatIsNoColumnMakesEverySaveFail()
     {
@@ -117,28 +109,36 @@ class SaveDeleteTest extends RuntimeTestCase
         $fields = self::settings()['fields'];
         $fields[] = self::field('ghost', 'Ghost', 'checkbox', 'no', 'no', '', '');
         $path = $this->publish(self::settings(array('fields' => $fields)));
-        $this->postForm($path, array_merge(array(array('editrecord', '1'), array('id', '1')), self::formPairs('Changed', 'Oslo')));
+        $answer = self::objectOutput($this->postForm($path, array_merge(array(array('editrecord', '1'), array('id', '1')),
+            self::formPairs('Changed', 'Oslo'))));
         $error = self::databaseError("UPDATE people SET ghost='0' WHERE id = 1");
-        $this->assertStringStartsWith(Markup::dangerAlert('MySQL Error:' . $error), $this->view($path));
+        // The form comes back with what was typed, under the database's report.
+        $this->assertStringStartsWith(Markup::dangerAlert('MySQL Error:' . $error) . '<form method="post"', $answer);
+        $this->assertStringContainsString('value="Changed"', $answer);
         $this->assertSame('Ann', self::person(1)['name']);
     }
 
-    public function testDeleteShowsItsAlertAbovePendingAlertAndListing()
+    public function testDeleteReturnsToTheListingItCameFromWithItsAlert()
     {
         self::createPeople(array(array('Ann', 'Oslo'), array('Bob', 'Bergen'), array('Cid', 'Cork')));
         $path = $this->publish(self::settings(array('rows_per_page' => 1)));
-        $this->postForm($path, array_merge(array(array('editrecord', '1'), array('id', '1')), self::formPairs('Anna', 'Oslo')));
 
-        $content = $this->view($path . '?entry=1&sort=name:asc&q=' . urlencode('name:') . '&action=del&id=3');
+        // Cid, the third by name, deleted from its page: that page is gone, so the last one left shows.
+        $content = $this->deleteThroughListing($path . '?entry=2&sort=name:asc&q=' . urlencode('name:'), '3');
         $this->assertNull(self::person(3));
-        $expectedStart = Markup::successAlert('Deleted: No. => 3') . Markup::successAlert('Saved: No. => 1') . '<div class="header">';
-        $this->assertStringStartsWith($expectedStart, $content);
-        // The listing that follows keeps the request's entry, sort and search: Anna, Bob by name, the second page.
+        $this->assertStringStartsWith(Markup::successAlert('Deleted: No. => 3') . '<div class="header">', $content);
         $this->assertSame(array('2'), self::listedKeys($content));
         $this->assertStringContainsString("?entry=1&sort=name:ASC&q=name%3A&action=new'", $content);
+        $this->assertStringStartsWith('<div class="header">', $this->view($path), 'the alert shows once');
 
-        $again = $this->view($path . '?action=del&id=3');
-        $this->assertStringStartsWith(Markup::successAlert('Deleted: No. => 3') . '<div class="header">', $again);
+        // A save's alert still waiting stands below the delete's.
+        $this->postForm($path, array_merge(array(array('editrecord', '1'), array('id', '1')), self::formPairs('Anna', 'Oslo')));
+        $token = $this->token($path);
+        $again = $this->followRedirect($this->postRaw($path, array(array('action', 'del'), array('tabulon_key', self::encodeKey('3')),
+            array('tabulon_token', $token))));
+        // The same delete posted again (an old tab) finds no row, and says so.
+        $this->assertStringStartsWith(Markup::dangerAlert('No record with this key was found; nothing was deleted.')
+            . Markup::successAlert('Saved: No. => 1') . '<div class="header">', $again);
         $this->assertSame(array('2'), self::listedKeys($again), 'the first page, newest key first');
     }
 
@@ -151,7 +151,7 @@ class SaveDeleteTest extends RuntimeTestCase
         try {
             $path = $this->publish(self::settings());
             $error = self::databaseError('DELETE FROM people WHERE id = 1');
-            $content = $this->view($path . '?action=del&id=1');
+            $content = $this->deleteThroughListing($path, '1');
             $this->assertStringStartsWith(Markup::dangerAlert('MySQL Error: ' . $error) . '<div class="header">', $content);
             $this->assertSame(array('1'), self::listedKeys($content));
         } finally {

@@ -27,8 +27,9 @@ class SearchTest extends RuntimeTestCase
             'plain' => array('name:Ann', array('1'), 'Ann', 'name'),
             'part of a value' => array('city:erg', array('2'), 'erg', 'city'),
             'no colon: every non-NULL value' => array('name', array('10', '8', '7', '6', '5', '4', '3', '2', '1'), '', 'name'),
-            'extra colons: the text up to the second' => array('name:Bob:Ann', array('2'), 'Bob', 'name'),
-            'colon inside the value is a separator' => array('city:C:\\dir', array('4', '3'), 'C', 'city'),
+            // The value is everything after the column's colon: a time or a drive letter is searched whole.
+            'colons in the value are part of it' => array('city:C:\\dir', array('4'), 'C:\\dir', 'city'),
+            'a value with colons that no row holds' => array('name:Bob:Ann', array(), 'Bob:Ann', 'name'),
             'column not configured' => array('nosuch:Ann', array(), 'Ann', ''),
             'column configured but not listed' => array('notes:x', array(), 'x', ''),
             'quotes' => array("name:O'Neil \"Jr\"", array('3'), 'O&#039;Neil &quot;Jr&quot;', 'name'),

@@ -2018,13 +2018,13 @@ class TabulonSaving
 
     // Whether the database took every value as given; the notes it leaves in strict mode (a rounded number, cut
     // trailing blanks) still mean a changed value.
-    private function refusal($done)
+    private function refusal($done, $values)
     {
         if (!$done['ok']) {
-            return $this->worded_error($done['errno'], $done['error']);
+            return $this->worded_error($done['errno'], $done['error'], $values);
         }
         if (count($done['warnings']) > 0) {
-            return $this->worded_error($done['warnings'][0][0], $done['warnings'][0][1]);
+            return $this->worded_error($done['warnings'][0][0], $done['warnings'][0][1], $values);
         }
         return '';
     }
@@ -2063,7 +2063,7 @@ class TabulonSaving
                 $id = (string)$done['rows'][0][0];
             }
         }
-        $problem = $this->refusal($done);
+        $problem = $this->refusal($done, $values);
         if ($problem !== '') {
             return array('errno' => $done['errno'], 'written' => $done['ok'], 'id' => $id, 'result' => $this->failed($problem));
         }
@@ -2148,7 +2148,7 @@ class TabulonSaving
         $done = $this->db->query('UPDATE ' . $this->table->sql_name() . ' SET ' . implode(', ', $assignments)
             . TabulonTable::where(array($this->table->key_condition($id)), '')
             . ($this->table->key_is_unique() ? '' : ' LIMIT 1'));
-        $problem = $this->refusal($done);
+        $problem = $this->refusal($done, $values);
         if ($problem === '' && $done['affected'] < 1) {
             $problem = 'This record was deleted while you edited it; nothing was saved.';
         }
@@ -2178,7 +2178,7 @@ class TabulonSaving
     }
 
     // What the database said, in words where it names a field of the form; its own text for anything else.
-    private function worded_error($errno, $text)
+    private function worded_error($errno, $text, $values)
     {
         if ($errno === 1644) {
             // A trigger's SIGNAL: its own text is meant for the visitor.
@@ -2219,6 +2219,11 @@ class TabulonSaving
                     . ')' : '';
                 return $title . ': the text is too long' . $size . '.';
             case 'cut':
+                if ($column !== null && $column['number']) {
+                    $value = isset($values[$name]) ? trim($values[$name]) : '';
+                    return $title . (is_numeric($value) ? ': the number has more decimal places than the column keeps.'
+                        : ': this is not a valid number.');
+                }
                 return $title . ': the value does not fit; it would be stored changed.';
             default:
                 return $title . ': a value is required.';

@@ -82,12 +82,16 @@ class ColumnTypesTest extends RuntimeTestCase
         return (int)self::rows('SELECT n FROM thing_updates')[0]['n'];
     }
 
-    // Opens the record form as a browser would, changes some controls and posts it; returns the next listing.
+    // Opens the record form as a browser would, changes some controls and posts it; returns the next listing, or
+    // the answer itself when the save did not happen.
     private function saveForm($path, $query, array $changes)
     {
-        $pairs = BrowserForm::with(BrowserForm::pairs($this->view($path . $query)), $changes);
-        $this->assertSame("<script>window.location.replace('$path')</script>", self::objectOutput($this->postForm($path, $pairs)));
-        return $this->view($path);
+        $answer = $this->submitForm($path . $query, $changes);
+        if (strpos($answer, '<script>') !== 0) {
+            return $answer;
+        }
+        $this->assertSame("<script>window.location.replace('$path')</script>", $answer);
+        return $this->followRedirect($answer);
     }
 
     private static function aFullRow()
@@ -194,29 +198,36 @@ class ColumnTypesTest extends RuntimeTestCase
 
     public function valuesTheColumnCannotHold()
     {
+        // column, value, what the visitor reads
         return array(
-            'too long for the column' => array('title', 'Eleven char', "Data too long for column 'title' at row 1"),
-            'more decimals than the column' => array('price', '1.234', "Data truncated for column 'price' at row 1"),
-            'not a date' => array('born', '2001-02-30', "Incorrect date value: '2001-02-30' for column"),
-            'not a number' => array('pages', '12abc', "Data truncated for column 'pages' at row 1"),
+            'too long for the column' => array('title', 'Eleven char', 'Title: the text is too long (at most 10).'),
+            'more decimals than the column' => array('price', '1.234',
+                'Price: the number has more decimal places than the column keeps.'),
+            'not a date' => array('born', '2001-02-30', 'Born: this is not a valid date.'),
+            'not a date at all' => array('seen', 'yesterday', 'Seen: this is not a valid date.'),
+            'not a number' => array('pages', '12abc', 'Pages: this is not a valid number.'),
+            'out of range' => array('pages', '99999999999', 'Pages: the number is out of range.'),
+            'required, only blanks' => array('title', '   ', 'Please complete required fields => Title'),
         );
     }
 
+    // The form comes back with everything the visitor typed and a message that names the field; nothing is written.
     /** @dataProvider valuesTheColumnCannotHold */
-    public function testValueTheColumnCannotHoldIsRefusedAndNothingIsWritten($column, $value, $error)
+    public function testValueTheColumnCannotHoldIsRefusedAndNothingIsWritten($column, $value, $message)
     {
         $id = self::insertThing(array('title' => "'Kept'", 'price' => '2.50', 'born' => "'2000-01-01'", 'pages' => '5'));
         $before = self::stored($id);
         $path = $this->publish($this->settingsOfThings());
 
-        $listing = $this->saveForm($path, '?action=edit&id=' . $id, array('first name' => 'changed', $column => $value));
-        $this->assertStringStartsWith('<div class="alert alert-danger alert-dismissible fade show" role="alert">MySQL Error:'
-            . htmlspecialchars($error, ENT_NOQUOTES), $listing);
-        $this->assertSame($before, self::stored($id));
-
-        $listing = $this->saveForm($path, '?action=new', array('title' => 'New', $column => $value));
-        $this->assertStringContainsString(htmlspecialchars($error, ENT_NOQUOTES), $listing);
-        $this->assertSame(array(array('n' => '1')), self::rows('SELECT COUNT(*) AS n FROM things'));
+        foreach (array('?action=edit&id=' . $id, '?action=new') as $form) {
+            $answer = $this->saveForm($path, $form, array('title' => 'New', 'first name' => 'typed', $column => $value));
+            $this->assertStringStartsWith(Markup::dangerAlert(htmlspecialchars($message, ENT_NOQUOTES)) . '<form method="post"',
+                $answer, $form);
+            $this->assertStringContainsString('name="first name" id="first name" placeholder="" value="typed"', $answer);
+            $this->assertStringContainsString('id="' . $column . '" placeholder="" value="' . htmlspecialchars($value) . '"', $answer);
+            $this->assertSame($before, self::stored($id));
+            $this->assertSame(array(array('n' => '1')), self::rows('SELECT COUNT(*) AS n FROM things'));
+        }
     }
 
     public function testKeysMatchExactly()
@@ -226,12 +237,12 @@ class ColumnTypesTest extends RuntimeTestCase
         $path = $this->publish($this->settingsOfThings());
 
         $this->assertSame(Markup::form($path, '', true), $this->view($path . '?action=edit&id=' . $two . 'abc'));
-        $this->assertStringStartsWith(Markup::successAlert('Deleted: No. => ' . $two . 'abc'),
-            $this->view($path . '?action=del&id=' . $two . 'abc'));
-        $this->postForm($path, array(array('action', 'save'), array('editrecord', '1'), array('id', $two . 'abc'),
-            array('title', 'Changed')));
-        $this->assertStringStartsWith(Markup::dangerAlert('MySQL Error:No record with this key was found; nothing was saved.'),
-            $this->view($path));
+        $this->assertStringStartsWith(Markup::dangerAlert('No record with this key was found; nothing was deleted.'),
+            $this->followRedirect($this->postForm($path, array(array('action', 'del'), array('tabulon_key', self::encodeKey($two . 'abc'))))));
+        $answer = self::objectOutput($this->postForm($path, array(array('action', 'save'), array('editrecord', '1'),
+            array('id', $two . 'abc'), array('title', 'Changed'))));
+        $this->assertStringStartsWith(Markup::dangerAlert('This record was deleted, or no longer belongs to this page, while you'
+            . ' edited it; nothing was saved.'), $answer);
         $this->assertSame(array('One', 'Two'), array_column(self::rows('SELECT title FROM things ORDER BY id'), 'title'));
 
         // A key column that is not unique loses one row a delete.
@@ -241,26 +252,27 @@ class ColumnTypesTest extends RuntimeTestCase
         $tags = $this->publish(self::settings(array('table' => 'tags', 'primary_key' => 'code',
             'fields' => array(self::field('code', 'Code', 'editbox', 'no', 'yes', '', ''),
                 self::field('label', 'Label', 'editbox', 'no', 'yes', '', '')))), 'tags');
-        $this->view($tags . '?action=del&id=x');
+        $this->postForm($tags, array(array('action', 'del'), array('tabulon_key', self::encodeKey('x'))));
         $this->assertSame(array(array('n' => '2')), self::rows("SELECT COUNT(*) AS n FROM tags"));
         $this->assertSame(array(array('n' => '1')), self::rows("SELECT COUNT(*) AS n FROM tags WHERE code = 'x2'"));
         self::sql('DROP TABLE tags');
         $this->assertSame($one, (int)self::rows('SELECT MIN(id) AS id FROM things')[0]['id']);
     }
 
-    public function testFilterWithAPlaceholderIsReportedNotFatal()
+    public function testFilterThatIsNoSqlIsReportedNotFatal()
     {
         $id = self::insertThing(array('title' => "'One'"));
         $path = $this->publish($this->settingsOfThings(array('filter' => "'id > ?'")));
         // fetch() fails on any PHP message, trace or fatal error in the page.
-        $refused = '#^<div class="alert alert-danger[^>]*>MySQL Error: ?The statement has \d+ placeholders for \d+ values'
-            . ' \(is there a "\?" in the filter\?\)\.<button#';
-        foreach (array('', '?q=' . urlencode('title:O'), '?action=edit&id=' . $id, '?action=del&id=' . $id) as $query) {
+        $refused = '#^<div class="alert alert-danger[^>]*>MySQL Error: ?You have an error in your SQL syntax#';
+        foreach (array('', '?q=' . urlencode('title:O'), '?action=edit&id=' . $id) as $query) {
             $this->assertMatchesRegularExpression($refused, $this->view($path . $query), $query);
         }
-        $this->postForm($path, array(array('action', 'save'), array('editrecord', '1'), array('id', (string)$id),
-            array('title', 'Changed')));
-        $this->assertMatchesRegularExpression($refused, $this->view($path));
+        $this->assertMatchesRegularExpression($refused, $this->followRedirect($this->postForm($path, array(array('action', 'del'),
+            array('tabulon_key', self::encodeKey((string)$id))))));
+        $answer = self::objectOutput($this->postForm($path, array(array('action', 'save'), array('editrecord', '1'),
+            array('id', (string)$id), array('title', 'Changed'))));
+        $this->assertMatchesRegularExpression($refused, $answer);
         $this->assertSame('One', self::stored($id)['title']);
     }
 

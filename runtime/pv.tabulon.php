@@ -1325,19 +1325,27 @@ class TabulonListing
         foreach ($read as $name) {
             $expressions[] = $this->table->select_expression($name, $name === $this->table->key() ? 0 : self::CELL_BYTES);
         }
-        // The count rides along in the page's own statement: a subquery the database runs once.
-        $expressions[] = '(SELECT COUNT(*) FROM (SELECT 1 FROM ' . $this->table->sql_name() . $where . ' LIMIT ' . $bound
-            . ') AS tabulon_counted)';
         $found = $this->db->query('SELECT ' . implode(', ', $expressions) . ' FROM ' . $this->table->sql_name() . $where
             . ' ORDER BY ' . $order . ' LIMIT ' . $entry . ', ' . $per_page);
         if (!$found['ok']) {
             return array('rows' => array(), 'total' => 0, 'bound' => $bound, 'error' => $found['error']);
         }
         $rows = array();
-        $total = 0;
         foreach ($found['rows'] as $row) {
-            $total = (int)array_pop($row);
             $rows[] = array_combine($read, $row);
+        }
+        $total = 0;
+        if (count($rows) > 0 && count($rows) < $per_page) {
+            // A page that is not full is the last one: the total needs no statement of its own.
+            $total = $entry + count($rows);
+        } elseif (count($rows) > 0) {
+            // One statement and one row, whatever the bound: a subquery in the page's own statement would be
+            // counted twice, and joined to it would change how the page is read.
+            $counted = $this->count($where, $bound);
+            if ($counted['error'] !== '') {
+                return array('rows' => array(), 'total' => 0, 'bound' => $bound, 'error' => $counted['error']);
+            }
+            $total = $counted['count'];
         }
         return array('rows' => $rows, 'total' => $total, 'bound' => $bound, 'error' => '');
     }

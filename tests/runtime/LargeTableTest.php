@@ -4,8 +4,9 @@
 
 class LargeTableTest extends RuntimeTestCase
 {
-    // The statements that the runtime's connection sent (with their values) while $request ran.
-    private static function statementsOf(callable $request)
+    // The statements that the runtime's connection sent (with their values) while $request ran; with $commands, every
+    // command that waits for the server's answer (the connection, each statement, each prepare), as "type: text".
+    private static function statementsOf(callable $request, $commands = false)
     {
         self::sql("SET GLOBAL log_output = 'TABLE'");
         self::sql('TRUNCATE mysql.general_log');
@@ -17,9 +18,12 @@ class LargeTableTest extends RuntimeTestCase
         }
         $user = self::db()->real_escape_string(getenv('TABULON_TEST_USER'));
         $statements = array();
-        foreach (self::rows("SELECT argument FROM mysql.general_log WHERE command_type = 'Execute'"
-            . " AND user_host LIKE '$user" . "[$user]%' ORDER BY event_time") as $row) {
-            $statements[] = $row['argument'];
+        // Quit is sent without waiting for an answer.
+        $types = $commands ? "command_type <> 'Quit'" : "command_type IN ('Query', 'Execute')";
+        // By the connection's thread: its Connect line is logged before the user is known.
+        foreach (self::rows("SELECT command_type, argument FROM mysql.general_log WHERE $types AND thread_id IN"
+            . " (SELECT thread_id FROM mysql.general_log WHERE user_host LIKE '$user" . "[$user]%') ORDER BY event_time") as $row) {
+            $statements[] = $commands ? $row['command_type'] . ': ' . $row['argument'] : $row['argument'];
         }
         return $statements;
     }
@@ -60,10 +64,14 @@ class LargeTableTest extends RuntimeTestCase
         $this->assertSame(array_map('strval', range(20000, 19991)), self::listedKeys($content));
         $this->assertStringEndsWith(Markup::pageList($path, 0, 10, array('<x', '[1]', '2', '3', '4', '5', '6', '...', '>')),
             $content);
-        $this->assertSame(array('SELECT * FROM `people` ORDER BY `id` DESC LIMIT 0, 10',
-            'SELECT 1 FROM `people` LIMIT 1001'), $statements);
-        $this->assertSame(array(10, 1001), array_map(array(self::class, 'readsOf'), $statements));
-        $this->assertSame(1011, $serverReads);
+        // The listed columns alone, long text cut in the database, then the bounded count in one row.
+        $this->assertSame(array('SHOW COLUMNS FROM `people`', 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250),'
+            . ' `active` FROM `people`'
+            . ' ORDER BY `id` DESC LIMIT 0, 10', 'SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT 1001) AS tabulon_counted'),
+            $statements);
+        // The count reads its 1001 rows, and once more from the one temporary table that holds them.
+        $this->assertSame(array(10, 2003), array(self::readsOf($statements[1]), self::readsOf($statements[2])));
+        $this->assertLessThanOrEqual(10 + 2003 + 50, $serverReads, 'the description of the table reads a few rows');
     }
 
     public function deepCases()
@@ -71,18 +79,18 @@ class LargeTableTest extends RuntimeTestCase
         // request, the order and condition of the same rows in SQL, entry
         return array(
             'the last page but one' => array('', '`id` DESC', '1', 24980),
-            'by an indexed column' => array('&sort=name:asc', '`name` ASC', '1', 12340),
-            'by a column without an index' => array('&sort=city:desc', '`city` DESC', '1', 20000),
-            'an offset between pages' => array('&sort=name:desc', '`name` DESC', '1', 12345),
+            'by an indexed column' => array('&sort=name:asc', '`name` ASC, `id` ASC', '1', 12340),
+            'by a column without an index' => array('&sort=city:desc', '`city` DESC, `id` DESC', '1', 20000),
+            'an offset between pages: its page' => array('&sort=name:desc', '`name` DESC, `id` DESC', '1', 12340, 12345),
             // Ordered by a column that begins an index, from the thousandth row on.
             'in key order, from row 1000' => array('', '`id` DESC', '1', 1000),
-            'by an indexed column, from row 1000' => array('&sort=name:desc', '`name` DESC', '1', 5430),
+            'by an indexed column, from row 1000' => array('&sort=name:desc', '`name` DESC, `id` DESC', '1', 5430),
             'a search' => array('&q=' . urlencode('name:Person 1'), '`id` DESC', "`name` LIKE '%Person 1%'", 10010),
-            'a search, sorted' => array('&sort=city:asc&q=' . urlencode('city:City 1'), '`city` ASC', "`city` LIKE '%City 1%'",
-                10000),
+            'a search, sorted' => array('&sort=city:asc&q=' . urlencode('city:City 1'), '`city` ASC, `id` ASC',
+                "`city` LIKE '%City 1%'", 10000),
             // A first page with a condition too: its keys count the rows in the same pass.
             'a search on the first page' => array('&q=' . urlencode('name:Person 2'), '`id` DESC', "`name` LIKE '%Person 2%'", 0),
-            'a search on the first page, sorted' => array('&sort=name:desc&q=' . urlencode('city:City 12'), '`name` DESC',
+            'a search on the first page, sorted' => array('&sort=name:desc&q=' . urlencode('city:City 12'), '`name` DESC, `id` DESC',
                 "`city` LIKE '%City 12%'", 0),
             'a search on a page of the list' => array('&q=' . urlencode('name:Person 1'), '`id` DESC',
                 "`name` LIKE '%Person 1%'", 70),
@@ -90,15 +98,18 @@ class LargeTableTest extends RuntimeTestCase
     }
 
     /** @dataProvider deepCases */
-    public function testDeepPageListsTheRowsOfThePlainStatementFromTheKeysFirst($request, $order, $condition, $entry)
+    public function testDeepPageListsTheRowsOfThePlainStatementFromTheKeysFirst($request, $order, $condition, $entry,
+        $asked = null)
     {
         self::createNumberedPeople(25000);
         self::sql('ALTER TABLE people ADD INDEX (name)');
         $path = $this->publish(self::settings(), 'deep');
         $content = null;
-        $statements = self::statementsOf(function () use ($path, $entry, $request, &$content) {
-            $content = $this->view($path . '?entry=' . $entry . $request);
+        $asked = $asked === null ? $entry : $asked;
+        $statements = self::statementsOf(function () use ($path, $asked, $request, &$content) {
+            $content = $this->view($path . '?entry=' . $asked . $request);
         });
+        $this->assertSame('SHOW COLUMNS FROM `people`', array_shift($statements));
 
         $expected = array();
         foreach (self::rows("SELECT id FROM people WHERE $condition ORDER BY $order LIMIT $entry, 10") as $row) {
@@ -112,7 +123,8 @@ class LargeTableTest extends RuntimeTestCase
         $this->assertStringStartsWith('SELECT `id` FROM `people`', $statements[0]);
         $bound = max(100, ($entry - $entry % 10) / 10 + 6) * 10 + 1;
         $this->assertStringEndsWith("ORDER BY $order LIMIT $entry, " . ($bound - $entry), $statements[0]);
-        $this->assertStringStartsWith('SELECT * FROM `people` WHERE `id` IN (', $statements[1]);
+        $this->assertStringStartsWith('SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250), `active` FROM `people`'
+            . ' WHERE `id` IN (', $statements[1]);
     }
 
     public function testPageBelowTheDeepEntryByAColumnWithoutAnIndexIsReadPlainly()
@@ -128,8 +140,10 @@ class LargeTableTest extends RuntimeTestCase
             $expected[] = $row['id'];
         }
         $this->assertSame($expected, self::listedKeys($content));
-        $this->assertSame(array('SELECT * FROM `people` ORDER BY `city` DESC LIMIT 5000, 10',
-            'SELECT 1 FROM `people` LIMIT 5061'), $statements);
+        $this->assertSame(array('SHOW COLUMNS FROM `people`', 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250),'
+            . ' `active` FROM `people`'
+            . ' ORDER BY `city` DESC, `id` DESC LIMIT 5000, 10',
+            'SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT 5061) AS tabulon_counted'), $statements);
     }
 
     public function testDeepPageListAndCountStopAtTheWindow()
@@ -140,10 +154,40 @@ class LargeTableTest extends RuntimeTestCase
             '2497', '2498', '[2499]', '2500', '>')), $this->view($path . '?entry=24980'));
         $this->assertStringEndsWith(Markup::pageList($path, 12340, 10, array('<', '1', '...', '1230', '1231', '1232',
             '1233', '1234', '[1235]', '1236', '1237', '1238', '1239', '1240', '...', '>')), $this->view($path . '?entry=12340'));
-        // Past the end: no rows, so they are counted by themselves, up to the bound.
-        $content = $this->view($path . '?entry=30000');
-        $this->assertSame(array(), self::listedKeys($content));
-        $this->assertStringEndsWith(Markup::pageList($path, 30000, 10, array('<', '1', '...', '2500', '>x')), $content);
+        // Past the end: the rows are counted by themselves, in one row, and the last page shows.
+        $content = null;
+        $statements = self::statementsOf(function () use ($path, &$content) {
+            $content = $this->view($path . '?entry=30000');
+        });
+        $this->assertSame(array_map('strval', range(10, 1)), self::listedKeys($content));
+        $this->assertStringEndsWith(Markup::pageList($path, 24990, 10, array('<', '1', '...', '2495', '2496', '2497', '2498',
+            '2499', '[2500]', '>x')), $content);
+        $this->assertContains('SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT 30001) AS tabulon_counted', $statements);
+    }
+
+    // What a listing, a form and a save cost in round trips to the database: the connection and each statement.
+    public function testRoundTripsOfEachRequest()
+    {
+        self::createNumberedPeople(100);
+        $path = $this->publish(self::settings(), 'roundtrips');
+        $cases = array(
+            'first page' => array($path, 5),
+            'deep page by keys' => array($path . '?entry=90&q=' . urlencode('name:Person'), 5),
+            'edit form' => array($path . '?action=edit&id=5', 3),
+        );
+        foreach ($cases as $name => $case) {
+            $commands = self::statementsOf(function () use ($case) {
+                $this->view($case[0]);
+            }, true);
+            $this->assertLessThanOrEqual($case[1], count($commands), $name . ":\n" . implode("\n", $commands));
+            $this->assertSame('Connect', substr($commands[0], 0, 7), $name . ":\n" . implode("\n", $commands));
+        }
+        // A save: the statements of its transaction, and no more.
+        $commands = self::statementsOf(function () use ($path) {
+            $this->followRedirect($this->submitForm($path . '?action=edit&id=5', array('name' => 'Changed')));
+        }, true);
+        $this->assertSame('Changed', self::rows('SELECT name FROM people WHERE id = 5')[0]['name']);
+        $this->assertLessThanOrEqual(3 + 3 + 10 + 3, count($commands), implode("\n", $commands));
     }
 
     public function testDeepPageOfAKeyThatIsNotUniqueListsThePlainStatementsRows()

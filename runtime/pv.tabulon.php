@@ -555,6 +555,10 @@ class TabulonRequest
         }
         if ($this->is_post()) {
             $form = $this->posted();
+            // A body beyond the bounds is not read at all: it is answered as a refused change.
+            if ($form === null) {
+                return 'save';
+            }
             return isset($form['action']) ? $form['action'] : '';
         }
         return '';

@@ -31,6 +31,13 @@ class HttpClient
         return $this->request('POST', $path, implode('&', $parts), $headers);
     }
 
+    // A body as it is, posted as a form.
+    public function postBody($path, $body, array $headers = array())
+    {
+        $headers[] = 'Content-Type: application/x-www-form-urlencoded';
+        return $this->request('POST', $path, $body, $headers);
+    }
+
     public function cookieNames()
     {
         return array_keys($this->cookies);

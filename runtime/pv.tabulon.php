@@ -1943,10 +1943,12 @@ class TabulonSaving
         $key = $this->table->key();
         foreach ($this->fields as $name => $field) {
             $name = (string)$name;
-            if (!is_array($field) || empty($field['required'])) {
+            // A key the visitor types is required whatever the field says: the row has no name without it.
+            $typed_key = $name === $key && $is_new && $this->table->key_source() === 'typed';
+            if (!is_array($field) || (empty($field['required']) && !$typed_key)) {
                 continue;
             }
-            if ($name === $key && (!$is_new || $this->table->key_source() !== 'typed')) {
+            if ($name === $key && !$typed_key) {
                 continue;
             }
             if (!$is_new && !array_key_exists($name, $values)) {

@@ -181,7 +181,7 @@ abstract class RuntimeTestCase extends TestCase
     protected function token($path, HttpClient $client = null)
     {
         $page = strtok($path, '?');
-        $form = self::objectOutput($this->fetch($page . '?action=new', array(), $client), false);
+        $form = $this->fetch($page . '?action=new', array(), $client);
         if (!preg_match('/name="tabulon_token" value="([0-9a-f]+)"/', $form, $match)) {
             throw new RuntimeException("the form carries no token:\n" . $form);
         }

@@ -65,9 +65,10 @@ void AppendKeyboardAndPhoneRules(std::wstring& out, const PvStyleSettings& s)
     // The search bar may wrap: its cell keeps its line whole on a wide screen only.
     AppendRule(out, L"#$ID$ .header td", {L"white-space: normal !important;"});
     AppendRule(out, L"#$ID$ #search_value", {L"max-width: 100%;"});
-    // The form's rows stack: each title above its control, the row's border around both.
+    // The form's rows stack: each title above its control, the row's border around both. Cells count their
+    // padding in their width here, or a row would reach past the screen by it.
     AppendRule(out, L"#$ID$ form .table, #$ID$ form .table tbody, #$ID$ form .table tr, #$ID$ form .table td",
-               {L"display: block;", L"width: 100%;"});
+               {L"display: block;", L"box-sizing: border-box;", L"width: 100%;"});
     AppendRule(out, L"#$ID$ form .table td", {L"border: 0;"});
     AppendRule(out, L"#$ID$ form .table td:first-child", {L"padding-bottom: 0;"});
     // min-height and min-width need a box: links are inline until made inline-block.

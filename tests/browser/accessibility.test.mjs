@@ -7,6 +7,7 @@ import { writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { colourPairs } from '../../scripts/contrast.mjs';
 import {
   DESKTOP, PHONE, baseUrl, launchBrowser, objectSelector, openPage, outputDir, readSettings, screenshot, sql,
 } from './lib/harness.mjs';
@@ -96,6 +97,12 @@ const waitsForMarkup = {
   phoneWidth: { listing: true, 'new-form': false, 'edit-form': false, alert: true, 'no-result': false },
 };
 const todoIf = (waits) => (waits ? { todo: RUNTIME_MARKUP } : {});
+
+test('every colour pair of the published style keeps its WCAG AA contrast', (t) => {
+  const pairs = colourPairs(settings);
+  for (const p of pairs) t.diagnostic(`${p.ratio.toFixed(2)}:1 ${p.what}`);
+  assert.deepEqual(pairs.filter((p) => !p.passes).map((p) => `${p.what}: ${p.ratio.toFixed(2)}:1`), []);
+});
 
 for (const [screenName, screen] of [['1280x800', DESKTOP], ['390x844', PHONE]]) {
   describe(`at ${screenName}`, () => {

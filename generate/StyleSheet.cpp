@@ -1,4 +1,5 @@
-// The stylesheet of the published page: thirty rules scoped to the object's element, then ten for the whole page.
+// The stylesheet of the published page: thirty rules scoped to the object's element, ten for the whole page, then
+// the object's rules for keyboards and narrow screens.
 #include "StyleSheet.h"
 
 #include <initializer_list>
@@ -11,6 +12,9 @@ namespace {
 
 // The colour of m_crFocus that leaves out the focus rule.
 const PvColor kNoFocusRule = 0x00FEFEFE;
+
+// Below this width a phone or a narrow window gets the stacked form and the larger targets.
+const wchar_t kNarrowScreen[] = L"@media (max-width: 600px)";
 
 void AppendRule(std::wstring& out, const wchar_t* selector, std::initializer_list<std::wstring> declarations)
 {
@@ -28,6 +32,50 @@ uint32_t LeadingInteger(const std::wstring& text)
     for (size_t i = 0; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
         value = value * 10u + static_cast<uint32_t>(text[i] - L'0');
     return value;
+}
+
+// Rules that leave a desktop page drawn as before for the mouse: a focus ring that only keyboard focus shows
+// (text fields show it on any focus), a skip link hidden until it has focus, a box that scrolls a wide table
+// sideways, and the stacked form and 24 px targets of a narrow screen.
+void AppendKeyboardAndPhoneRules(std::wstring& out, const PvStyleSettings& s)
+{
+    // The colour that leaves out the glow of rule 10 leaves the browser's own ring too.
+    if (s.m_crFocus != kNoFocusRule)
+    {
+        AppendRule(out,
+                   L"#$ID$ a:focus-visible, #$ID$ button:focus-visible, #$ID$ input:focus-visible, "
+                   L"#$ID$ select:focus-visible, #$ID$ textarea:focus-visible, #$ID$ [tabindex]:focus-visible",
+                   {L"outline: 2px solid " + ColorToHex(s.m_crFocus) + L";", L"outline-offset: 2px;"});
+        // A page link is drawn over its left neighbour's edge; the focused one comes to the top, ring and all.
+        AppendRule(out, L"#$ID$ .pagination > li > a:focus-visible", {L"z-index: 3;"});
+    }
+    AppendRule(out, L"#$ID$ .skip-link",
+               {L"position: absolute;", L"width: 1px;", L"height: 1px;", L"margin: -1px;", L"padding: 0;", L"overflow: hidden;",
+                L"clip: rect(0 0 0 0);", L"white-space: nowrap;"});
+    // Absolute without offsets: it shows where it stands in the markup, over what follows.
+    AppendRule(out, L"#$ID$ .skip-link:focus",
+               {L"z-index: 10;", L"width: auto;", L"height: auto;", L"margin: 0;",
+                L"padding: " + IntToString(s.m_nButtonPaddingV) + L"px " + IntToString(s.m_nButtonPaddingH) + L"px;",
+                L"overflow: visible;", L"clip: auto;", L"background: " + ColorToHex(s.m_crButtonBackground) + L";",
+                L"color: " + ColorToHex(s.m_crButtonText) + L";"});
+    AppendRule(out, L"#$ID$ .table-scroll", {L"max-width: 100%;", L"overflow-x: auto;"});
+
+    out += kNarrowScreen;
+    out += L"\r\n{\r\n";
+    // The search bar may wrap: its cell keeps its line whole on a wide screen only.
+    AppendRule(out, L"#$ID$ .header td", {L"white-space: normal !important;"});
+    AppendRule(out, L"#$ID$ #search_value", {L"max-width: 100%;"});
+    // The form's rows stack: each title above its control, the row's border around both. Cells count their
+    // padding in their width here, or a row would reach past the screen by it.
+    AppendRule(out, L"#$ID$ form .table, #$ID$ form .table tbody, #$ID$ form .table tr, #$ID$ form .table td",
+               {L"display: block;", L"box-sizing: border-box;", L"width: 100%;"});
+    AppendRule(out, L"#$ID$ form .table td", {L"border: 0;"});
+    AppendRule(out, L"#$ID$ form .table td:first-child", {L"padding-bottom: 0;"});
+    // min-height and min-width need a box: links are inline until made inline-block.
+    AppendRule(out, L"#$ID$ a, #$ID$ button", {L"display: inline-block;", L"min-height: 24px;", L"min-width: 24px;"});
+    AppendRule(out, L"#$ID$ .thead a", {L"line-height: 24px;"});
+    AppendRule(out, L"#$ID$ input[type='checkbox']", {L"min-width: 24px;"});
+    out += L"}\r\n";
 }
 
 } // namespace
@@ -125,11 +173,12 @@ std::wstring StyleSheet(const PvStyleSettings& s)
                {L"z-index: 2;", L"background-color: " + ColorToHex(s.m_crButtonBackground) + L";",
                 L"border-color: " + ColorToHex(s.m_crButtonBackground) + L";", L"color: " + ColorToHex(s.m_crButtonText) + L";",
                 L"cursor: default;"});
+    // #767676 is the lightest grey that keeps 4.5:1 on white.
     AppendRule(out,
                L"#$ID$ .pagination > .disabled > span, #$ID$ .pagination > .disabled > span:hover, "
                L"#$ID$ .pagination > .disabled > span:focus, #$ID$ .pagination > .disabled > a, "
                L"#$ID$ .pagination > .disabled > a:hover, #$ID$ .pagination > .disabled > a:focus ",
-               {L"background-color: #FFFFFF;", L"color: #777777;", L"cursor: not-allowed;"});
+               {L"background-color: #FFFFFF;", L"color: #767676;", L"cursor: not-allowed;"});
 
     AppendRule(out, L".fade", {L"opacity: 0;", L"-webkit-transition: opacity .15s linear;", L"transition: opacity .15s linear;"});
     AppendRule(out, L".fade.show", {L"opacity: 1;"});
@@ -147,6 +196,7 @@ std::wstring StyleSheet(const PvStyleSettings& s)
     AppendRule(out, L".alert-dismissable, .alert-dismissible ", {L"padding-right: 35px;"});
     AppendRule(out, L".alert-success ", {L"background-color: #dff0d8;", L"border-color: #d6e9c6;", L"color: #3c763d;"});
     AppendRule(out, L".alert-danger", {L"background-color: #f2dede;", L"border-color: #ebccd1;", L"color: #a94442;"});
+    AppendKeyboardAndPhoneRules(out, s);
     return out;
 }
 

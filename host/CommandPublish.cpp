@@ -11,7 +11,7 @@
 
 namespace {
 
-const wchar_t kUsage[] = L"publish DOC FOLDER [--folders LIST] [--page NAME]";
+const wchar_t kUsage[] = L"publish DOC FOLDER [--folders LIST] [--page NAME] [--title TEXT]";
 
 // The page's file name: NAME.php in the folder itself, so a name may not reach outside it.
 std::wstring PageFileName(const std::wstring& name)
@@ -34,6 +34,8 @@ int RunPublish(const Arguments& arguments)
     Arguments args = arguments;
     const PvStringArray folders = host::ParsePublishFolders(TakeOption(args, L"--folders", L""));
     const std::wstring pageName = PageFileName(TakeOption(args, L"--page", L"index"));
+    // The page's name as a visitor reads it; without one, the file's name stands for it as before.
+    const std::wstring title = TakeOption(args, L"--title", pageName.substr(0, pageName.size() - 4));
     RequireArgumentCount(args, 2, 2, kUsage);
 
     ExtensionLibrary library;
@@ -56,7 +58,6 @@ int RunPublish(const Arguments& arguments)
         placed.object->IncludeFonts(fonts);
     }
 
-    const std::wstring title = pageName.substr(0, pageName.size() - 4);
     const std::wstring page = host::BuildPage(doc, title, hostScripts, scriptFolder);
     const std::string bytes = pv::ToUtf8(page);
     host::WriteFileAtomically(folder + L"\\" + pageName, std::vector<uint8_t>(bytes.begin(), bytes.end()));

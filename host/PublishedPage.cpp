@@ -116,7 +116,9 @@ std::wstring BuildPage(const Document& doc, const std::wstring& title, const PvS
     std::wstring page;
     for (const std::wstring& start : starts)
         page += start;
-    page += L"<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n";
+    // The object's labels are English unless the designer changes them; a phone lays the page out at its own width.
+    page += L"<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n";
+    page += L"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n";
     page += L"<title>" + EscapeHtml(title) + L"</title>\r\n";
     const std::wstring prefix = scriptFolder.empty() ? std::wstring() : scriptFolder + L"/";
     for (const std::wstring& script : hostScripts)

@@ -136,7 +136,7 @@ m_crRow=#FFFFFF
 m_crRowAlternate=#F3F6F9
 m_crBorder=#D8DEE4
 m_crRequired=#FFF3C4
-m_crFocus=#3FA7D6
+m_crFocus=#2385B3
 m_crButtonBackground=#33658A
 m_crButtonText=#FFFFFF
 m_crButtonBorder=#2A5676
@@ -144,10 +144,10 @@ m_nButtonBorderWidth=1
 m_nButtonBorderRadius=3
 m_nButtonPaddingH=12
 m_nButtonPaddingV=6
-m_crButtonUpdateBackground=#F6AE2D
-m_crButtonUpdateBorder=#D9961F
-m_crButtonDeleteBackground=#D1495B
-m_crButtonDeleteBorder=#B23A4A
+m_crButtonUpdateBackground=#A86400
+m_crButtonUpdateBorder=#8C5300
+m_crButtonDeleteBackground=#C23B4E
+m_crButtonDeleteBorder=#A3303F
 m_crEditorBackground=#FFFFFF
 m_crEditorText=#2E3440
 m_crEditorBorder=#B8C4CE
@@ -174,7 +174,7 @@ demo_pagevane() {
 demo_publish() {
   demo_pagevane import "$DEMO_SETTINGS" "$DEMO_DOCUMENT"
   rm -rf "$DEMO_SITE"
-  demo_pagevane publish "$DEMO_DOCUMENT" "$DEMO_SITE" --folders 'js|js'
+  demo_pagevane publish "$DEMO_DOCUMENT" "$DEMO_SITE" --folders 'js|js' --title 'Books'
   [ -f "$DEMO_SITE/index.php" ] || { echo "demo: pagevane publish wrote no index.php" >&2; return 1; }
 }
 

@@ -73,6 +73,26 @@ check "publish: util in js, byte for byte" same "$site/js/util.min.js" "$build/b
 check "publish: the page passes php -l" php -l "$site/index.php"
 check "publish: the page starts with the start-of-page block" same <(head -c "$(stat -c %s "$golden/start")" "$site/index.php") "$golden/start"
 check "publish: the page declares UTF-8" contains "$site/index.php" '<meta charset="utf-8">'
+# The document's opening after the start-of-page block, CR LF ends and all: its language, a viewport for phones
+# and the title, HTML-escaped.
+page_opening() { tail -c +"$(($(stat -c %s "$golden/start") + 1))" "$1" | head -n 6; }
+opening_with_title() {
+  printf '<!DOCTYPE html>\r\n<html lang="en">\r\n<head>\r\n<meta charset="utf-8">\r\n'
+  printf '<meta name="viewport" content="width=device-width, initial-scale=1">\r\n<title>%s</title>\r\n' "$1"
+}
+check "publish: language, viewport and the page's name as title" same <(page_opening "$site/index.php") <(opening_with_title index)
+titled="$work/titled"
+while IFS='|' read -r title written; do
+  check "publish --title '$title'" pagevane publish "$work/defaults.pvd" "$titled" --title "$title"
+  check "publish --title '$title': written as <title>$written</title>" \
+    same <(page_opening "$titled/index.php") <(opening_with_title "$written")
+done <<'TITLES'
+Books|Books
+Bücher & <Autoren> "neu"|Bücher &amp; &lt;Autoren&gt; &quot;neu&quot;
+東京の本 📚|東京の本 📚
+TITLES
+check "publish refuses --title without its text" bash -c '! "$0" "$1" publish "$2" "$3" --title' \
+  "$root/scripts/wine-run" "$exe" "$work/defaults.pvd" "$titled"
 check "publish: the host scripts come from js before the plug-in" \
   bash -c 'grep -o "src=\"[^\"]*\"" "$0" | tr "\n" " " | grep -qF "src=\"js/jquery-1.11.1.min.js\" src=\"js/util.min.js\" src=\"js/alert.min.js\""' "$site/index.php"
 check "publish: the element id replaces every placeholder" contains "$site/index.php" '<div id="Tabulon7">'
@@ -101,6 +121,7 @@ flat="$work/flat"
 check "publish flat, under another page name" pagevane publish "$work/defaults.pvd" "$flat" --page start
 check "publish flat: every file beside the page" \
   bash -c '[ "$(cd "$0" && ls | tr "\n" " ")" = "alert.min.js jquery-1.11.1.min.js pv.tabulon.php start.php util.min.js " ]' "$flat"
+check "publish flat: the page's name is its title" same <(page_opening "$flat/start.php") <(opening_with_title start)
 check "publish flat: scripts from the page's folder" contains "$flat/start.php" '<script type="text/javascript" src="jquery-1.11.1.min.js"></script>'
 # The page runs as PHP: with no database reachable the runtime reports that inside the object's element.
 ( cd "$flat" && timeout 60 php start.php >"$work/run.html" 2>&1 )

@@ -76,8 +76,9 @@ describe('stylesheet', () => {
     await expectStyle('page item', `${object} .pagination > li:not(.active):not(.disabled) > a`, {
       backgroundColor: rgb(s.m_crButtonText), color: rgb(s.m_crButtonBackground), borderTopColor: rgb(s.m_crBorder),
     });
+    // #767676: the lightest grey with 4.5:1 on white.
     await expectStyle('disabled page item', `${object} .pagination > li.disabled > a`, {
-      backgroundColor: 'rgb(255, 255, 255)', color: 'rgb(119, 119, 119)',
+      backgroundColor: 'rgb(255, 255, 255)', color: 'rgb(118, 118, 118)',
     });
   });
 

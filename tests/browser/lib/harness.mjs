@@ -49,9 +49,13 @@ export function sql(statement) {
   return out.split('\n').filter((l) => l !== '').map((l) => l.split('\t'));
 }
 
+// The screens the page is tried on: a desktop window and a phone, whose browser honours the viewport tag.
+export const DESKTOP = { viewport: { width: 1280, height: 800 } };
+export const PHONE = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+
 // One browser per test file, with a fresh profile that is removed when it closes. Playwright takes the profile
-// folder itself (as --user-data-dir) through a persistent context.
-export async function launchBrowser() {
+// folder itself (as --user-data-dir) through a persistent context. `screen` is DESKTOP, PHONE or the like.
+export async function launchBrowser(screen = { viewport: { width: 1280, height: 900 } }) {
   const profile = mkdtempSync(path.join(tmpdir(), 'tabulon-chromium-'));
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'];
@@ -60,7 +64,7 @@ export async function launchBrowser() {
     executablePath: process.env.TABULON_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args,
-    viewport: { width: 1280, height: 900 },
+    ...screen,
   });
   return {
     context,

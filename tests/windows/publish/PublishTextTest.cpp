@@ -2,6 +2,7 @@
 // stylesheet, for the settings and records that change them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -47,30 +48,53 @@ std::wstring LineStarting(const std::wstring& text, const std::wstring& prefix)
     return L"(none)";
 }
 
-// The rules of a stylesheet as their selector lines and declaration lines.
+// The rules of a stylesheet as their selector lines and declaration lines, with the at-rule ("@media ...") that
+// holds them, or "" at the top level.
 struct Rule
 {
     std::wstring selector;
     std::vector<std::wstring> declarations;
+    std::wstring group;
 };
 
 std::vector<Rule> Rules(const std::wstring& css)
 {
     std::vector<Rule> rules;
+    std::wstring group;
     const std::vector<std::wstring> lines = Lines(css);
-    for (size_t i = 0; i + 1 < lines.size(); ++i)
+    for (size_t i = 0; i < lines.size(); ++i)
     {
-        if (lines[i + 1] != L"{")
+        if (lines[i] == L"}" && !group.empty())
+        {
+            group.clear();
             continue;
-        Rule rule{lines[i], {}};
+        }
+        if (i + 1 == lines.size() || lines[i + 1] != L"{")
+            continue;
+        if (lines[i][0] == L'@')
+        {
+            EXPECT_EQ(group, L"") << "an at-rule inside " << group;
+            group = lines[i];
+            ++i;
+            continue;
+        }
+        Rule rule{lines[i], {}, group};
         size_t j = i + 2;
         for (; j < lines.size() && lines[j] != L"}"; ++j)
             rule.declarations.push_back(lines[j]);
         rules.push_back(rule);
         i = j;
     }
+    EXPECT_EQ(group, L"") << "not closed";
     return rules;
 }
+
+// The forty rules of the page's look, then the rules for keyboards and narrow screens: the focus ring and the
+// focused page link (left out with the glow of rule 10), the skip link hidden and focused, the scrolling box,
+// and eight rules under the narrow screen's media query.
+const size_t kRules = 53;
+const size_t kRulesWithoutFocus = 50;
+const wchar_t kNarrowScreen[] = L"@media (max-width: 600px)";
 
 const std::wstring kIndent27(27, L' ');
 
@@ -221,20 +245,25 @@ TEST(StyleSheet, FocusColourDecidesTheFocusRule)
 {
     Object o = NewObject();
     std::vector<Rule> rules = Rules(o->GetCSS());
-    ASSERT_EQ(rules.size(), 40u);
+    ASSERT_EQ(rules.size(), kRules);
     EXPECT_EQ(rules[9].declarations[0], L"   border-color: #66AFE9;");
+    EXPECT_EQ(rules[40].declarations, (std::vector<std::wstring>{L"   outline: 2px solid #66AFE9;", L"   outline-offset: 2px;"}));
     EXPECT_EQ(rules[9].declarations[1], L"   box-shadow: inset 0px 1px 1px rgba(0,0,0,0.075), 0px 0px 8px rgba(102,175,233,0.60);");
 
     o->m_crFocus = 0x00FEFEFE;
     rules = Rules(o->GetCSS());
-    ASSERT_EQ(rules.size(), 39u);
+    ASSERT_EQ(rules.size(), kRulesWithoutFocus);
     EXPECT_EQ(rules[8].selector, L"#$ID$ .required");
     EXPECT_EQ(rules[9].selector, L"#$ID$ .table");
+    // Without the glow the browser's own ring shows: no rule of ours colours or removes it.
+    EXPECT_EQ(rules[39].selector, L"#$ID$ .skip-link");
+    for (const Rule& r : rules)
+        EXPECT_EQ(r.selector.find(L"focus-visible"), std::wstring::npos) << r.selector;
     // The test is on the stored value: white, a near colour and a set top byte all keep the rule.
     for (PvColor keeps : {0x00FFFFFFu, 0x00FEFEFDu, 0x01FEFEFEu})
     {
         o->m_crFocus = keeps;
-        EXPECT_EQ(Rules(o->GetCSS()).size(), 40u) << std::hex << keeps;
+        EXPECT_EQ(Rules(o->GetCSS()).size(), kRules) << std::hex << keeps;
     }
 }
 
@@ -243,7 +272,7 @@ TEST(StyleSheet, UnborderedTableKeepsPaddingAndOuterBorder)
     Object o = NewObject();
     o->m_bBorderedTable = 0;
     const std::vector<Rule> rules = Rules(o->GetCSS());
-    ASSERT_EQ(rules.size(), 40u);
+    ASSERT_EQ(rules.size(), kRules);
     EXPECT_EQ(rules[13].declarations, std::vector<std::wstring>{L"   padding: 10px;"});
     EXPECT_EQ(rules[10].declarations[0], L"   border: 1px solid #DDDDDD;");
 }
@@ -270,7 +299,7 @@ TEST(StyleSheet, FontSizesAndTheControlHeight)
         o->m_nEditorBorderWidth = c.editorBorder;
         o->m_nEditorPaddingV = c.editorPaddingV;
         const std::vector<Rule> rules = Rules(o->GetCSS());
-        ASSERT_EQ(rules.size(), 40u);
+        ASSERT_EQ(rules.size(), kRules);
         const std::wstring size = std::wstring(L"   font-size: ") + c.size + L"px;";
         EXPECT_EQ(rules[0].declarations[3], size) << c.points;
         EXPECT_EQ(rules[3].declarations[1], size) << c.points;
@@ -289,7 +318,7 @@ TEST(StyleSheet, ZeroSizesAndFontNamesAsStored)
     o->m_nEditorBorderRadius = o->m_nEditorPaddingH = o->m_nCellPadding = o->m_nTextareaHeight = 0;
     o->m_strFontName = L"MS Sans Serif";
     std::vector<Rule> rules = Rules(o->GetCSS());
-    ASSERT_EQ(rules.size(), 40u);
+    ASSERT_EQ(rules.size(), kRules);
     EXPECT_EQ(rules[0].declarations[2], L"   font-family: MS Sans Serif;");
     EXPECT_EQ(rules[4].declarations[1], L"   border: 0px solid #4CAE4C;");
     EXPECT_EQ(rules[4].declarations[2], L"   border-radius: 0px;");
@@ -306,6 +335,44 @@ TEST(StyleSheet, ZeroSizesAndFontNamesAsStored)
     EXPECT_EQ(Rules(o->GetCSS())[0].declarations[2], L"   font-family: ;");
 }
 
+TEST(StyleSheet, KeyboardAndNarrowScreenRulesTakeTheObjectsColours)
+{
+    Object o = NewObject();
+    o->m_crFocus = 0x00123456;
+    o->m_crButtonBackground = 0x00ABCDEF;
+    o->m_crButtonText = 0x00010203;
+    o->m_nButtonPaddingV = 3;
+    o->m_nButtonPaddingH = 9;
+    const std::vector<Rule> rules = Rules(o->GetCSS());
+    ASSERT_EQ(rules.size(), kRules);
+
+    // Every kind of control the runtime writes gets the ring, scripted focus targets too.
+    const Rule& ring = rules[40];
+    for (const wchar_t* control : {L"a", L"button", L"input", L"select", L"textarea", L"[tabindex]"})
+        EXPECT_NE(ring.selector.find(std::wstring(L"#$ID$ ") + control + L":focus-visible"), std::wstring::npos) << control;
+    EXPECT_EQ(ring.declarations[0], L"   outline: 2px solid #563412;");
+    EXPECT_EQ(rules[41].selector, L"#$ID$ .pagination > li > a:focus-visible");
+
+    EXPECT_EQ(rules[42].selector, L"#$ID$ .skip-link");
+    EXPECT_EQ(rules[42].declarations[0], L"   position: absolute;");
+    EXPECT_EQ(rules[43].selector, L"#$ID$ .skip-link:focus");
+    const std::vector<std::wstring>& shown = rules[43].declarations;
+    for (const wchar_t* d : {L"   padding: 3px 9px;", L"   background: #EFCDAB;", L"   color: #030201;", L"   clip: auto;"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), d), shown.end()) << d;
+    EXPECT_EQ(rules[44].selector, L"#$ID$ .table-scroll");
+    EXPECT_EQ(rules[44].declarations, (std::vector<std::wstring>{L"   max-width: 100%;", L"   overflow-x: auto;"}));
+
+    // Only the last eight rules wait for a narrow screen; the desktop look is the rules before them.
+    for (size_t i = 0; i < rules.size(); ++i)
+        EXPECT_EQ(rules[i].group, i < 45 ? L"" : kNarrowScreen) << rules[i].selector;
+    EXPECT_EQ(rules[47].selector, L"#$ID$ form .table, #$ID$ form .table tbody, #$ID$ form .table tr, #$ID$ form .table td");
+    EXPECT_EQ(rules[47].declarations[0], L"   display: block;");
+    EXPECT_EQ(rules[50].selector, L"#$ID$ a, #$ID$ button");
+    EXPECT_EQ(rules[50].declarations,
+              (std::vector<std::wstring>{L"   display: inline-block;", L"   min-height: 24px;", L"   min-width: 24px;"}));
+    EXPECT_EQ(rules[52].selector, L"#$ID$ input[type='checkbox']");
+}
+
 TEST(StyleSheet, PlaceholderOnlyInScopedSelectorsAndPageRulesNeverChange)
 {
     Object plain = NewObject();
@@ -316,13 +383,13 @@ TEST(StyleSheet, PlaceholderOnlyInScopedSelectorsAndPageRulesNeverChange)
     changed->m_strFontName = L"Verdana";
     const std::vector<Rule> a = Rules(plain->GetCSS());
     const std::vector<Rule> b = Rules(changed->GetCSS());
-    ASSERT_EQ(a.size(), 40u);
-    ASSERT_EQ(b.size(), 40u);
+    ASSERT_EQ(a.size(), kRules);
+    ASSERT_EQ(b.size(), kRules);
     for (size_t i = 0; i < a.size(); ++i)
     {
         for (const std::wstring& d : a[i].declarations)
             EXPECT_EQ(d.find(L"$ID$"), std::wstring::npos) << d;
-        if (i >= 30)
+        if (i >= 30 && i < 40)
         {
             EXPECT_EQ(a[i].selector.find(L"$ID$"), std::wstring::npos) << a[i].selector;
             EXPECT_EQ(a[i].selector, b[i].selector);

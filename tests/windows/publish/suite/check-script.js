@@ -13,10 +13,15 @@ const page = {
   document: { getElementById: (id) => { looked.push(id); return { tagName: 'INPUT', type: 'text', value: '' }; } },
 };
 vm.runInNewContext(script, page);
-page.mysqlConfirmDelete(1);
+// The delete form goes ahead only when the visitor says yes.
+const refused = page.mysqlConfirmDelete(1);
+page.confirm = (q) => { shown.push(q); return true; };
+const confirmed = page.mysqlConfirmDelete(1);
+shown.pop();
 const valid = page.mysqlValidateForm();
 // The first field is also the primary key, which the required-fields map leaves out: the check starts at 'choice'.
-const expect = [[shown[0], raw], [shown[1], raw + "Choice's \\"], [looked[0], 'choice'], [valid, false]];
+const expect = [[shown[0], raw], [shown[1], raw + "Choice's \\"], [looked[0], 'choice'], [valid, false], [refused, false],
+  [confirmed, true]];
 let failed = 0;
 for (const [got, want] of expect) {
   if (got !== want) { console.error(`expected ${JSON.stringify(want)}, got ${JSON.stringify(got)}`); failed++; }

@@ -59,6 +59,10 @@ void AppendKeyboardAndPhoneRules(std::wstring& out, const PvStyleSettings& s)
                 L"overflow: visible;", L"clip: auto;", L"background: " + ColorToHex(s.m_crButtonBackground) + L";",
                 L"color: " + ColorToHex(s.m_crButtonText) + L";"});
     AppendRule(out, L"#$ID$ .table-scroll", {L"max-width: 100%;", L"overflow-x: auto;"});
+    // The header cells are column headers for screen readers, drawn as the plain cells they were; a row's delete
+    // form stands in its cell as the link it replaced did.
+    AppendRule(out, L"#$ID$ .thead th", {L"font-weight: inherit;", L"text-align: inherit;"});
+    AppendRule(out, L"#$ID$ .table td > form", {L"display: inline;", L"margin: 0;"});
 
     out += kNarrowScreen;
     out += L"\r\n{\r\n";

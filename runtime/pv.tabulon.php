@@ -112,7 +112,7 @@ class Tabulon
         }
         $listing = new TabulonListing($this->db, $this->table, $this->request, $this->settings());
         $this->content = $listing->render();
-        $this->alert .= $pending . $listing->alert();
+        $this->alert .= $pending . ($pending !== '' ? TabulonHtml::focus_alert_script() : '') . $listing->alert();
     }
 
     public function EditRecord()
@@ -136,7 +136,7 @@ class Tabulon
         if ($refusal !== '') {
             if ($this->request->is_same_origin() && $this->request->is_post() && $this->request->posted() !== null) {
                 // The page's own form with an old token (the session ran out): the visitor keeps what they typed.
-                $this->alert .= TabulonHtml::danger_alert($refusal);
+                $this->alert .= TabulonHtml::danger_alert($refusal) . TabulonHtml::focus_alert_script();
                 $this->content = $form->posted_form(null);
             } else {
                 $this->finish_change(TabulonHtml::danger_alert($refusal));
@@ -149,8 +149,8 @@ class Tabulon
             $this->finish_change($outcome['alert']);
             return;
         }
-        // A save that did not happen shows the form again with what the visitor typed.
-        $this->alert .= $outcome['alert'];
+        // A save that did not happen shows the form again with what the visitor typed, the focus on why.
+        $this->alert .= $outcome['alert'] . TabulonHtml::focus_alert_script();
         $this->content = $form->posted_form($outcome['current']);
     }
 
@@ -283,6 +283,19 @@ class TabulonHtml
     public static function redirect_script($address)
     {
         return "<script>window.location.replace('" . self::js_literal($address) . "')</script>";
+    }
+
+    // After a save or a delete the keyboard and the screen reader go to its alert, the first of the object's.
+    public static function focus_alert_script()
+    {
+        return "<script>(function(){var a=document.currentScript.parentNode.querySelector('.alert');"
+            . "if(a){a.setAttribute('tabindex','-1');a.focus();}})()</script>\n";
+    }
+
+    // A title as an attribute's plain text: its markup left out.
+    public static function plain_attribute($markup)
+    {
+        return self::escape(html_entity_decode(strip_tags($markup), ENT_QUOTES, 'UTF-8'));
     }
 
     // The first $bytes bytes of $text, less a UTF-8 character that would cross the limit.
@@ -1228,15 +1241,21 @@ class TabulonListing
             foreach ($shown as $column) {
                 $arrow = '';
                 $direction = 'asc';
+                $sorted = '';
                 if ($column === $sort && $sort_order === 'ASC') {
                     $arrow = 'arrow-up';
                     $direction = 'desc';
+                    $sorted = ' aria-sort="ascending"';
                 } elseif ($column === $sort && $sort_order === 'DESC') {
                     $arrow = 'arrow-down';
+                    $sorted = ' aria-sort="descending"';
                 }
-                $header .= '<td style="white-space:nowrap"><a href="' . $script . '?entry=' . $entry . '&sort='
-                    . urlencode($column) . ':' . $direction . '&q=' . $q_link . $object . '">' . $this->field_title($column)
-                    . '</a> <span class="' . $arrow . '"></span></td>';
+                // Column headers, and links that say what they do, for a screen reader.
+                $title = $this->field_title($column);
+                $header .= '<th scope="col" style="white-space:nowrap"' . $sorted . '><a href="' . $script . '?entry=' . $entry
+                    . '&sort=' . urlencode($column) . ':' . $direction . '&q=' . $q_link . $object . '" aria-label="'
+                    . TabulonHtml::plain_attribute($title) . ', sort ' . ($direction === 'asc' ? 'ascending' : 'descending')
+                    . '">' . $title . '</a> <span class="' . $arrow . '"></span></th>';
             }
             $edit_label = $this->label('edit');
             $delete_label = $this->label('delete');
@@ -1259,7 +1278,9 @@ class TabulonListing
                 if ($key_shown) {
                     $key_value = (string)$row[$key];
                     if ($edit_label !== '') {
-                        $actions .= '<td style="text-align:center;"><a class="button button-update" href="?entry=' . $entry
+                        // It looks like a button, so Space works on it as on one.
+                        $actions .= '<td style="text-align:center;"><a class="button button-update" role="button"'
+                            . ' onkeydown="if(event.key===\' \'){event.preventDefault();this.click();}" href="?entry=' . $entry
                             . '&sort=' . $sort_link . '&q=' . $q_link . '&action=edit&id='
                             . TabulonHtml::escape(urlencode($key_value)) . $object . '">' . $edit_label . '</a></td>';
                     } else {
@@ -1283,13 +1304,25 @@ class TabulonListing
             $header = '<td>' . $this->label('no_results') . '</td>';
         }
 
+        $pagination = $this->pagination($script, $entry, $total, $bound, $sort_link, $q_link);
+        // A keyboard reaches the page list without going through every row.
+        $skip = $pagination !== '' && count($rows) > 0 ? '<a class="skip-link" href="#' . $this->pages_id()
+            . "\">Skip to the page list</a>\n" : '';
         return '<div class="header">' . $this->search_bar($script, $entry, $sort_link, $q_link, $search_column,
                 $search_value) . "</div>\n"
+            . $skip
+            . "<div class=\"table-scroll\">\n"
             . "<table class=\"table\">\n"
             . '<tr class="thead">' . $header . "</tr>\n"
             . $body
             . "</table>\n"
-            . $this->pagination($script, $entry, $total, $bound, $sort_link, $q_link);
+            . "</div>\n"
+            . $pagination;
+    }
+
+    private function pages_id()
+    {
+        return 'tabulon-pages-' . $this->request->number();
     }
 
     private static function hidden($name, $value)
@@ -1450,8 +1483,9 @@ class TabulonListing
         $bar .= "<td style=\"padding-right:0;text-align:right;white-space:nowrap\">\n"
             . '<form method="get" onsubmit="return mysqlSearch();" accept-charset="UTF-8" action="' . $script . "\">\n"
             . '<input type="text" id="search_value" name="value" value="' . TabulonHtml::entities(trim($search_value))
-            . '" style="width:250px;" placeholder="' . TabulonHtml::escape($this->label('search')) . "\">\n"
-            . '<select id="search_name" name="name">' . $options . "</select>\n"
+            . '" style="width:250px;" placeholder="' . TabulonHtml::escape($this->label('search')) . '" aria-label="'
+            . TabulonHtml::escape($this->label('search') !== '' ? $this->label('search') : 'Search') . "\">\n"
+            . '<select id="search_name" name="name" aria-label="Search in">' . $options . "</select>\n"
             . '<button class="button" type="submit" value="ok">' . $this->label('ok') . "</button>\n"
             . "</form>\n";
         if ($query !== '') {
@@ -1482,11 +1516,11 @@ class TabulonListing
         $params .= $this->request->object_param();
         $prev = $entry - $per_page;
         $next = $entry + $per_page;
-        $html = "<div class=\"nav\">\n<ul class=\"pagination\">\n";
+        $html = '<nav class="nav" id="' . $this->pages_id() . "\" aria-label=\"Pages\">\n<ul class=\"pagination\">\n";
         if ($prev >= 0) {
             $html .= '   <li><a href="' . $script . '?entry=' . $prev . $params . '">' . $this->label('previous') . "</a></li>\n";
         } else {
-            $html .= '   <li class="disabled"><a href="#">' . $this->label('previous') . "</a></li>\n";
+            $html .= '   <li class="disabled"><a href="#" aria-disabled="true">' . $this->label('previous') . "</a></li>\n";
         }
         $active = self::whole_pages($entry, $per_page);
         $shown = $pages <= self::LISTED_PAGES ? range(0, $pages - 1) : $this->window_pages($entry, $total, $bound);
@@ -1497,7 +1531,7 @@ class TabulonListing
             }
             $after = $i;
             if ($i === $active) {
-                $html .= '   <li class="active"><a href="#">' . ($i + 1) . "</a></li>\n";
+                $html .= '   <li class="active"><a href="#" aria-current="page">' . ($i + 1) . "</a></li>\n";
             } else {
                 $html .= '   <li><a href="' . $script . '?entry=' . ($i * $per_page) . $params . '">' . ($i + 1) . "</a></li>\n";
             }
@@ -1508,9 +1542,9 @@ class TabulonListing
         if ($next < $total) {
             $html .= '   <li><a href="' . $script . '?entry=' . $next . $params . '">' . $this->label('next') . "</a></li>\n";
         } else {
-            $html .= '   <li class="disabled"><a href="#">' . $this->label('next') . "</a></li>\n";
+            $html .= '   <li class="disabled"><a href="#" aria-disabled="true">' . $this->label('next') . "</a></li>\n";
         }
-        return $html . "</ul>\n</div>\n";
+        return $html . "</ul>\n</nav>\n";
     }
 
     // The pages (numbered from 0) of a list too long to show whole: the first and those within WINDOW_PAGES of
@@ -1539,7 +1573,7 @@ class TabulonListing
 
     private static function gap_item()
     {
-        return "   <li class=\"disabled\"><a href=\"#\">\xE2\x80\xA6</a></li>\n";
+        return "   <li class=\"disabled\"><a href=\"#\" aria-disabled=\"true\">\xE2\x80\xA6</a></li>\n";
     }
 }
 
@@ -1609,7 +1643,7 @@ class TabulonRecordForm
         if ($editing && $key !== null && isset($values[$this->table->key()])) {
             $values[$this->table->key()] = $key;
         }
-        return $this->form($editing, $values, null, $key === null ? '' : $key, $shown === null ? '' : $shown);
+        return $this->form($editing, $values, null, $key === null ? '' : $key, $shown === null ? '' : $shown, false);
     }
 
     public static function field_type($field)
@@ -1709,10 +1743,10 @@ class TabulonRecordForm
         return preg_match('//u', $value) === 1 && strpos($value, "\0") === false;
     }
 
-    private function form($editing, $values, $stored, $key_bytes, $shown = null)
+    // $focus_first puts the focus on the first field that can be changed; a form shown again under an alert
+    // leaves it to the alert.
+    private function form($editing, $values, $stored, $key_bytes, $shown = null, $focus_first = true)
     {
-        $script = TabulonRequest::script_name();
-        $key = $this->table->key();
         $form_rows = '';
         foreach ($this->fields as $name => $field) {
             $name = (string)$name;
@@ -1720,8 +1754,12 @@ class TabulonRecordForm
                 continue;
             }
             $value = $values[$name] === null ? '' : (string)$values[$name];
-            $form_rows .= "\n<tr><td><b>" . self::field_text($field, 'title') . '</b></td><td>'
-                . $this->control($name, $field, $value, $editing) . '</td></tr>';
+            $control = $this->control($name, $field, $value, $editing, $focus_first);
+            $focus_first = $focus_first && !$control['changeable'];
+            // The title labels its control, for a screen reader and for a click.
+            $title = self::field_text($field, 'title');
+            $form_rows .= "\n<tr><td><b>" . ($control['labelled'] ? '<label for="' . TabulonHtml::escape($name) . '">' . $title
+                . '</label>' : $title) . '</b></td><td>' . $control['html'] . '</td></tr>';
         }
 
         if ($shown === null) {
@@ -1762,7 +1800,8 @@ class TabulonRecordForm
             . "</form>\n";
     }
 
-    private function control($name, $field, $value, $editing)
+    // The field's control: array('html', 'labelled' (it has an id a label can name), 'changeable').
+    private function control($name, $field, $value, $editing, $autofocus)
     {
         $key = $this->table->key();
         // A value that the form would change on its way back is shown and never written (see TabulonSaving).
@@ -1770,17 +1809,31 @@ class TabulonRecordForm
         $html_name = TabulonHtml::escape($name);
         $placeholder = TabulonHtml::escape(self::field_text($field, 'placeholder'));
         $maxlength = TabulonHtml::escape(self::field_text($field, 'maxlength'));
-        $class = is_array($field) && !empty($field['required']) ? 'class="required"' : '';
+        $required = is_array($field) && !empty($field['required']);
         $type = self::field_type($field);
+        if ($name === $key && !$editing && !in_array($type, array('textarea', 'combobox', 'checkbox'), true)) {
+            $source = $this->table->key_source();
+            if ($source !== 'typed') {
+                $made = $source === 'auto' ? '[auto increment]' : '[default]';
+                return array('html' => '<input type="hidden" name="' . $html_name . '" value="">' . $made, 'labelled' => false,
+                    'changeable' => false);
+            }
+            // A key the database does not make is the visitor's to type, and it must be given.
+            $required = true;
+        }
+        $key_shown = $name === $key && $editing;
+        $changeable = !$locked && !$key_shown;
+        $class = $required ? 'class="required"' : '';
+        // Required for the browser and for a screen reader as well as by its colour.
+        $marks = ($required && $changeable ? ' required aria-required="true"' : '') . ($autofocus && $changeable ? ' autofocus' : '');
         if ($type === 'textarea') {
             // HTML drops a line feed right after the opening tag, so a value that starts with a line break gets one
             // more.
             $first = substr($value, 0, 1);
-            return '<textarea name="' . $html_name . '" id="' . $html_name . '" maxlength="' . $maxlength
-                . '" placeholder="' . $placeholder . '" ' . $class . ($locked ? ' readonly' : '') . '>'
+            $html = '<textarea name="' . $html_name . '" id="' . $html_name . '" maxlength="' . $maxlength
+                . '" placeholder="' . $placeholder . '" ' . $class . ($locked ? ' readonly' : '') . $marks . '>'
                 . ($first === "\n" || $first === "\r" ? "\n" : '') . TabulonHtml::escape($value) . '</textarea>';
-        }
-        if ($type === 'combobox') {
+        } elseif ($type === 'combobox') {
             $options = '';
             $found = false;
             foreach (isset($field['options']) && is_array($field['options']) ? $field['options'] : array() as $option) {
@@ -1795,31 +1848,95 @@ class TabulonRecordForm
                 $options .= '<option value="' . TabulonHtml::escape($value) . '" selected>' . TabulonHtml::escape($value)
                     . '</option>';
             }
-            return '<select name="' . $html_name . '" id="' . $html_name . '" ' . $class . ($locked ? ' disabled' : '') . '>'
-                . $options . '</select>';
-        }
-        if ($type === 'checkbox') {
-            return '<input type="checkbox" name="' . $html_name . '" value="1" id="' . $html_name . '" '
-                . (self::is_ticked($value) ? 'checked' : '') . ($locked ? ' disabled' : '') . '>';
-        }
-        if ($name === $key && !$editing) {
-            $source = $this->table->key_source();
-            if ($source === 'auto') {
-                return '<input type="hidden" name="' . $html_name . '" value="">[auto increment]';
+            $html = '<select name="' . $html_name . '" id="' . $html_name . '" ' . $class . ($locked ? ' disabled' : '') . $marks
+                . '>' . $options . '</select>';
+        } elseif ($type === 'checkbox') {
+            $html = '<input type="checkbox" name="' . $html_name . '" value="1" id="' . $html_name . '" '
+                . (self::is_ticked($value) ? 'checked' : '') . ($locked ? ' disabled' : '') . $marks . '>';
+        } else {
+            $readonly = $locked ? 'readonly' : '';
+            if ($key_shown) {
+                $class = 'style="background:#CCCCCC"';
+                $readonly = 'readonly';
             }
-            if ($source === 'default') {
-                return '<input type="hidden" name="' . $html_name . '" value="">[default]';
+            list($input_type, $shown_value, $limits) = $changeable ? $this->input_kind($name, $type, $value)
+                : array('text', $value, '');
+            $html = '<input type="' . $input_type . '" name="' . $html_name . '" id="' . $html_name . '" placeholder="'
+                . $placeholder . '" value="' . TabulonHtml::entities($shown_value) . '" maxlength="' . $maxlength . '" ' . $class
+                . ' ' . $readonly . $limits . $marks . '>';
+        }
+        return array('html' => $html, 'labelled' => true, 'changeable' => $changeable);
+    }
+
+    // The input type a browser and a phone keyboard understand for the column, with the value in that type's form
+    // and its limits: a date picker for a date field on a DATE or DATETIME column, a number for an edit box on a
+    // number column. A stored value the type cannot show as it is (a zero date, "+5") keeps a text input, as the
+    // browser would send it back empty.
+    private function input_kind($name, $type, $value)
+    {
+        $column = $this->table->column($name);
+        $plain = array('text', $value, '');
+        if ($column === null) {
+            return $plain;
+        }
+        if ($type === 'date' && $column['type'] === 'date') {
+            return $value === '' || self::is_date($value) ? array('date', $value, '') : $plain;
+        }
+        if ($type === 'date' && in_array($column['type'], array('datetime', 'timestamp'), true)) {
+            if ($value === '') {
+                return array('datetime-local', '', ' step="1"');
             }
-            // A key the database does not make is the visitor's to type, and it must be given.
-            $class = 'class="required"';
+            if (preg_match('/^(\d{4}-\d{2}-\d{2}) (\d{2}:\d{2}:\d{2})\z/', $value, $match) && self::is_date($match[1])) {
+                return array('datetime-local', $match[1] . 'T' . $match[2], ' step="1"');
+            }
+            return $plain;
         }
-        $readonly = $locked ? 'readonly' : '';
-        if ($name === $key && $editing) {
-            $class = 'style="background:#CCCCCC"';
-            $readonly = 'readonly';
+        if ($type === 'editbox' && $column['number']) {
+            if ($value !== '' && !preg_match('/^-?(\d+(\.\d+)?|\.\d+)([eE][+-]?\d+)?\z/', $value)) {
+                return $plain;
+            }
+            return array('number', $value, self::number_limits($column));
         }
-        return '<input type="text" name="' . $html_name . '" id="' . $html_name . '" placeholder="' . $placeholder
-            . '" value="' . TabulonHtml::entities($value) . '" maxlength="' . $maxlength . '" ' . $class . ' ' . $readonly . '>';
+        return $plain;
+    }
+
+    private static function is_date($text)
+    {
+        return preg_match('/^(\d{4})-(\d{2})-(\d{2})\z/', $text, $m) === 1 && checkdate((int)$m[2], (int)$m[3], (int)$m[1]);
+    }
+
+    // min, max and step of a number column, as attributes.
+    private static function number_limits($column)
+    {
+        $bits = array('tinyint' => 8, 'smallint' => 16, 'mediumint' => 24, 'int' => 32, 'integer' => 32, 'bigint' => 64);
+        if (isset($bits[$column['type']])) {
+            $bit = $bits[$column['type']];
+            if ($column['unsigned']) {
+                $max = $bit === 64 ? '18446744073709551615' : (string)(pow(2, $bit) - 1);
+                return ' min="0" max="' . $max . '" step="1"';
+            }
+            $max = $bit === 64 ? '9223372036854775807' : (string)(pow(2, $bit - 1) - 1);
+            $min = $bit === 64 ? '-9223372036854775808' : (string)(-pow(2, $bit - 1));
+            return ' min="' . $min . '" max="' . $max . '" step="1"';
+        }
+        if (in_array($column['type'], array('decimal', 'numeric'), true)) {
+            $digits = preg_match('/\((\d+)(?:,(\d+))?\)/', $column['full_type'], $m) ? (int)$m[1] : 10;
+            $scale = isset($m[2]) ? (int)$m[2] : 0;
+            $max = str_repeat('9', max(1, $digits - $scale)) . ($scale > 0 ? '.' . str_repeat('9', $scale) : '');
+            $step = $scale > 0 ? '0.' . str_repeat('0', $scale - 1) . '1' : '1';
+            return ' min="' . ($column['unsigned'] ? '0' : '-' . $max) . '" max="' . $max . '" step="' . $step . '"';
+        }
+        return ($column['unsigned'] ? ' min="0"' : '') . ' step="any"';
+    }
+
+    // A date and time as a datetime-local control sends it ("2020-01-02T03:04", seconds left out when they are
+    // 0), in the form the database writes it.
+    public static function database_datetime($posted)
+    {
+        if (preg_match('/^(\d{4}-\d{2}-\d{2})T(\d{2}:\d{2})(:\d{2}(\.\d+)?)?\z/', $posted, $m)) {
+            return $m[1] . ' ' . $m[2] . (isset($m[3]) && $m[3] !== '' ? $m[3] : ':00');
+        }
+        return $posted;
     }
 }
 
@@ -1883,6 +2000,11 @@ class TabulonSaving
             $name = (string)$name;
             $posted = $this->request->posted_value($name);
             if ($posted !== null) {
+                $column = $this->table->column($name);
+                if (TabulonRecordForm::field_type($field) === 'date' && $column !== null
+                    && in_array($column['type'], array('datetime', 'timestamp'), true)) {
+                    $posted = TabulonRecordForm::database_datetime($posted);
+                }
                 $values[$name] = $posted;
                 $carried = true;
             } elseif (TabulonRecordForm::field_type($field) === 'checkbox') {

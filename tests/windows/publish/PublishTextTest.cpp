@@ -91,9 +91,9 @@ std::vector<Rule> Rules(const std::wstring& css)
 
 // The forty rules of the page's look, then the rules for keyboards and narrow screens: the focus ring and the
 // focused page link (left out with the glow of rule 10), the skip link hidden and focused, the scrolling box,
-// and eight rules under the narrow screen's media query.
-const size_t kRules = 53;
-const size_t kRulesWithoutFocus = 50;
+// the header cells and delete forms drawn as before, and eight rules under the narrow screen's media query.
+const size_t kRules = 55;
+const size_t kRulesWithoutFocus = 52;
 const wchar_t kNarrowScreen[] = L"@media (max-width: 600px)";
 
 const std::wstring kIndent27(27, L' ');
@@ -361,16 +361,19 @@ TEST(StyleSheet, KeyboardAndNarrowScreenRulesTakeTheObjectsColours)
         EXPECT_NE(std::find(shown.begin(), shown.end(), d), shown.end()) << d;
     EXPECT_EQ(rules[44].selector, L"#$ID$ .table-scroll");
     EXPECT_EQ(rules[44].declarations, (std::vector<std::wstring>{L"   max-width: 100%;", L"   overflow-x: auto;"}));
+    EXPECT_EQ(rules[45].selector, L"#$ID$ .thead th");
+    EXPECT_EQ(rules[45].declarations, (std::vector<std::wstring>{L"   font-weight: inherit;", L"   text-align: inherit;"}));
+    EXPECT_EQ(rules[46].selector, L"#$ID$ .table td > form");
 
     // Only the last eight rules wait for a narrow screen; the desktop look is the rules before them.
     for (size_t i = 0; i < rules.size(); ++i)
-        EXPECT_EQ(rules[i].group, i < 45 ? L"" : kNarrowScreen) << rules[i].selector;
-    EXPECT_EQ(rules[47].selector, L"#$ID$ form .table, #$ID$ form .table tbody, #$ID$ form .table tr, #$ID$ form .table td");
-    EXPECT_EQ(rules[47].declarations[0], L"   display: block;");
-    EXPECT_EQ(rules[50].selector, L"#$ID$ a, #$ID$ button");
-    EXPECT_EQ(rules[50].declarations,
+        EXPECT_EQ(rules[i].group, i < 47 ? L"" : kNarrowScreen) << rules[i].selector;
+    EXPECT_EQ(rules[49].selector, L"#$ID$ form .table, #$ID$ form .table tbody, #$ID$ form .table tr, #$ID$ form .table td");
+    EXPECT_EQ(rules[49].declarations[0], L"   display: block;");
+    EXPECT_EQ(rules[52].selector, L"#$ID$ a, #$ID$ button");
+    EXPECT_EQ(rules[52].declarations,
               (std::vector<std::wstring>{L"   display: inline-block;", L"   min-height: 24px;", L"   min-width: 24px;"}));
-    EXPECT_EQ(rules[52].selector, L"#$ID$ input[type='checkbox']");
+    EXPECT_EQ(rules[54].selector, L"#$ID$ input[type='checkbox']");
 }
 
 TEST(StyleSheet, PlaceholderOnlyInScopedSelectorsAndPageRulesNeverChange)

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "../extension/FieldDefinition.h"
+#include "../model/FieldDefinition.h"
 #include "../platform/StringUtil.h"
 #include "../resources/resource.h"
 #include "OptionDialog.h"

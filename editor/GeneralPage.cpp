@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "../extension/FieldDefinition.h"
+#include "../model/FieldDefinition.h"
 #include "../resources/resource.h"
 #include "FieldDialog.h"
 #include "HelpDocument.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "../extension/Settings.h"
+#include "../model/Settings.h"
 #include "../platform/win32/ListView.h"
 #include "../platform/win32/PropertyPage.h"
 

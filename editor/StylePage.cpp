@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "../model/FontSizes.h"
 #include "../resources/resource.h"
 #include "HelpDocument.h"
 
@@ -35,9 +36,6 @@ const SpinRange kSpins[11] = {
 };
 
 } // namespace
-
-const int CStylePage::kFontSizes[35] = {6,  7,  8,  9,  10, 11,  12,  13,  14,  15,  16,  18,  20,  22,  24,  26,  28, 32,
-                                        36, 40, 48, 56, 64, 72, 80, 88, 96, 104, 112, 120, 128, 136, 144, 152, 160};
 
 const pv::MessageMapEntry CStylePage::s_messageMap[] = {
     pv::OnCommand(IDC_FONT_NAME, CBN_SELCHANGE, &CStylePage::OnFontNameChanged),
@@ -108,10 +106,10 @@ BOOL CStylePage::OnInitDialog()
         m_cbFontName.SetCurSel(font);
 
     int selected = CB_ERR;
-    for (int size : kFontSizes)
+    for (const pv::FontSize& size : pv::FontSizes())
     {
-        const int index = m_cbFontSize.AddString(std::to_wstring(size));
-        if (size == m_nFontSize)
+        const int index = m_cbFontSize.AddString(std::to_wstring(size.points));
+        if (size.points == m_nFontSize)
             selected = index;
     }
     if (selected != CB_ERR)

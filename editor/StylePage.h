@@ -7,7 +7,7 @@
 
 #include "../controls/ColorPicker.h"
 #include "../controls/FontComboBox.h"
-#include "../extension/Settings.h"
+#include "../model/Settings.h"
 #include "../platform/win32/ComboBox.h"
 #include "../platform/win32/PropertyPage.h"
 #include "../platform/win32/SpinButton.h"
@@ -24,10 +24,6 @@ private:
     pv::CSpinButton m_spins[11];
     pv::CComboBox m_cbFontSize;
     CFontComboBox m_cbFontName;
-
-public:
-    // The font sizes offered, in points, in list order.
-    static const int kFontSizes[35];
 
 protected:
     static const pv::MessageMapEntry s_messageMap[];

@@ -1,7 +1,7 @@
 // Reading and writing field definition records, and the type index and name rules.
 #include <gtest/gtest.h>
 
-#include "extension/FieldDefinition.h"
+#include "model/FieldDefinition.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "extension/SettingsTable.h"
+#include "model/SettingsTable.h"
 
 namespace {
 

@@ -1,21 +1,22 @@
 // The property sheet: the three pages edit copies of the settings, which come back only on OK.
-#include <windows.h>
+#include "SettingsSheet.h"
 
-#include "../extension/PagevaneExtension.h"
 #include "../platform/win32/PropertySheet.h"
 #include "GeneralPage.h"
 #include "LanguagePage.h"
 #include "StylePage.h"
 
-void CPagevaneExtension::Properties(HWND parent)
+namespace pv {
+
+bool EditSettings(PvSettings& settings, HWND parent)
 {
     CGeneralPage general;
     CStylePage style;
     CLanguagePage language;
     // Each page's base is its group of the settings.
-    static_cast<PvConnectionSettings&>(general) = *this;
-    static_cast<PvStyleSettings&>(style) = *this;
-    static_cast<PvLabelSettings&>(language) = *this;
+    static_cast<PvConnectionSettings&>(general) = settings;
+    static_cast<PvStyleSettings&>(style) = settings;
+    static_cast<PvLabelSettings&>(language) = settings;
 
     pv::CPropertySheet sheet(L"Tabulon", parent, 0);
     sheet.SetApplyButton(false);
@@ -27,8 +28,11 @@ void CPagevaneExtension::Properties(HWND parent)
         sheet.AddPage(*page);
     }
     if (sheet.DoModal() != IDOK)
-        return;
-    static_cast<PvConnectionSettings&>(*this) = general;
-    static_cast<PvStyleSettings&>(*this) = style;
-    static_cast<PvLabelSettings&>(*this) = language;
+        return false;
+    static_cast<PvConnectionSettings&>(settings) = general;
+    static_cast<PvStyleSettings&>(settings) = style;
+    static_cast<PvLabelSettings&>(settings) = language;
+    return true;
 }
+
+} // namespace pv

@@ -2,10 +2,9 @@
 #include "SettingsTable.h"
 
 #include <algorithm>
-#include <cwchar>
-#include <iterator>
 
 #include "../platform/StringUtil.h"
+#include "ColourText.h"
 
 namespace pv {
 
@@ -132,47 +131,6 @@ void Exchange(CArchive& ar, PvStringArray& values)
         ar.ReadStringArray(values);
 }
 
-int HexDigit(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
-bool ParseHex(const std::wstring& digits, uint32_t& value)
-{
-    value = 0;
-    for (wchar_t c : digits)
-    {
-        const int d = HexDigit(c);
-        if (d < 0)
-            return false;
-        value = (value << 4) | static_cast<uint32_t>(d);
-    }
-    return !digits.empty();
-}
-
-// "#RRGGBB" gives the COLORREF 0x00BBGGRR; "0x" and eight digits give the raw 32 bits.
-bool ParseColour(const std::wstring& text, uint32_t& value)
-{
-    uint32_t v = 0;
-    if (text.size() == 7 && text[0] == L'#' && ParseHex(text.substr(1), v))
-    {
-        value = ((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16);
-        return true;
-    }
-    if (text.size() == 10 && (text.compare(0, 2, L"0x") == 0 || text.compare(0, 2, L"0X") == 0) && ParseHex(text.substr(2), v))
-    {
-        value = v;
-        return true;
-    }
-    return false;
-}
-
 // A signed decimal number that fits 32 bits, with an optional sign and nothing around it.
 bool ParseInteger(const std::wstring& text, int32_t& value)
 {
@@ -196,16 +154,6 @@ bool ParseInteger(const std::wstring& text, int32_t& value)
         return false;
     value = static_cast<int32_t>(v);
     return true;
-}
-
-std::wstring FormatColour(PvColor c)
-{
-    wchar_t buffer[16];
-    if ((c & 0xFF000000u) == 0)
-        std::swprintf(buffer, std::size(buffer), L"#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    else
-        std::swprintf(buffer, std::size(buffer), L"0x%08X", c);
-    return buffer;
 }
 
 } // namespace

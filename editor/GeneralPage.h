@@ -2,7 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "../model/FieldDefinition.h"
 #include "../model/Settings.h"
 #include "../platform/win32/ListView.h"
 #include "../platform/win32/PropertyPage.h"
@@ -13,7 +15,7 @@ class CGeneralPage : public pv::CPropertyPage, public PvConnectionSettings
 public:
     CGeneralPage();
 
-    // m_arrFields is read when the page opens and rebuilt from the list on OK, one record of seven parts per row.
+    // m_arrFields is read into m_fields when the page opens and written from it on OK.
     pv::CListView m_lvFields;
 
 protected:
@@ -35,5 +37,10 @@ private:
     void OnDblClkFields(NMHDR* header, LRESULT* result);
 
     void MoveSelectedRow(int by);
+    // Draws the list from m_fields, one row of the record's seven parts per field, and selects `selected`.
+    void ShowFields(int selected);
     void SizeColumns();
+
+    // The page's state of the fields while it is open, in page order.
+    std::vector<FieldDefinition> m_fields;
 };

@@ -5,7 +5,6 @@
 
 #include "../resources/resource.h"
 #include "FieldDialog.h"
-#include "HelpDocument.h"
 
 namespace {
 
@@ -13,6 +12,19 @@ const int kOptionsColumn = 6;
 const wchar_t* const kColumnHeadings[FieldDefinition::kPartCount] = {L"Name", L"Title", L"Description", L"Required",
                                                                     L"Type", L"Listview", L"Options"};
 const int kMinimumColumnWidth = 10;
+
+typedef PvSettings S;
+using pv::Edit;
+
+const pv::SettingBinding kBindings[] = {
+    Edit(&S::m_strServer, IDC_SERVER),
+    Edit(&S::m_strUsername, IDC_USERNAME),
+    Edit(&S::m_strPassword, IDC_PASSWORD),
+    Edit(&S::m_strDatabase, IDC_DATABASE),
+    Edit(&S::m_strTable, IDC_TABLE),
+    Edit(&S::m_strPrimaryKey, IDC_PRIMARY_KEY),
+    Edit(&S::m_strFilter, IDC_FILTER),
+};
 
 } // namespace
 
@@ -25,7 +37,12 @@ const pv::MessageMapEntry CGeneralPage::s_messageMap[] = {
     pv::OnNotify(IDC_FIELDS, NM_DBLCLK, &CGeneralPage::OnDblClkFields),
 };
 
-CGeneralPage::CGeneralPage() : CPropertyPage(IDD_GENERAL) {}
+CGeneralPage::CGeneralPage(PvSettings& settings) : CSettingsPage(IDD_GENERAL, settings, kBindings) {}
+
+std::span<const pv::SettingBinding> CGeneralPage::Table()
+{
+    return kBindings;
+}
 
 pv::MessageMap CGeneralPage::GetMessageMap() const
 {
@@ -35,13 +52,7 @@ pv::MessageMap CGeneralPage::GetMessageMap() const
 void CGeneralPage::DoDataExchange(pv::CDataExchange& dx)
 {
     pv::DDX_Control(dx, IDC_FIELDS, m_lvFields);
-    pv::DDX_Text(dx, IDC_SERVER, m_strServer);
-    pv::DDX_Text(dx, IDC_USERNAME, m_strUsername);
-    pv::DDX_Text(dx, IDC_PASSWORD, m_strPassword);
-    pv::DDX_Text(dx, IDC_DATABASE, m_strDatabase);
-    pv::DDX_Text(dx, IDC_TABLE, m_strTable);
-    pv::DDX_Text(dx, IDC_PRIMARY_KEY, m_strPrimaryKey);
-    pv::DDX_Text(dx, IDC_FILTER, m_strFilter);
+    CSettingsPage::DoDataExchange(dx);
 }
 
 BOOL CGeneralPage::OnInitDialog()
@@ -51,7 +62,7 @@ BOOL CGeneralPage::OnInitDialog()
         m_lvFields.InsertColumn(static_cast<int>(column), kColumnHeadings[column]);
     m_lvFields.SetExtendedStyle(m_lvFields.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_fields.clear();
-    for (const std::wstring& record : m_arrFields)
+    for (const std::wstring& record : m_settings.m_arrFields)
         m_fields.push_back(FieldDefinition::Parse(record));
     ShowFields(-1);
     m_lvFields.SetColumnWidth(kOptionsColumn, 0);
@@ -149,14 +160,8 @@ void CGeneralPage::OnDblClkFields(NMHDR*, LRESULT* result)
 
 void CGeneralPage::OnOK()
 {
-    m_arrFields.clear();
+    m_settings.m_arrFields.clear();
     for (const FieldDefinition& field : m_fields)
-        m_arrFields.push_back(field.Format());
+        m_settings.m_arrFields.push_back(field.Format());
     CPropertyPage::OnOK();
-}
-
-void CGeneralPage::OnHelp()
-{
-    OpenHelpDocument();
-    CPropertyPage::OnHelp();
 }

@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "../model/FieldDefinition.h"
-#include "../model/Settings.h"
 #include "../platform/win32/ListView.h"
-#include "../platform/win32/PropertyPage.h"
+#include "SettingsPage.h"
 
-// The page's copies of the connection settings are its base; Properties fills and reads them.
-class CGeneralPage : public pv::CPropertyPage, public PvConnectionSettings
+class CGeneralPage : public CSettingsPage
 {
 public:
-    CGeneralPage();
+    explicit CGeneralPage(PvSettings& settings);
 
-    // m_arrFields is read into m_fields when the page opens and written from it on OK.
+    static std::span<const pv::SettingBinding> Table();
+
+    // The fields are read into m_fields when the page opens and written from it on OK.
     pv::CListView m_lvFields;
 
 protected:
@@ -24,7 +24,6 @@ protected:
     BOOL OnInitDialog() override;
     // The commit on OK: the fields array from the list.
     void OnOK() override;
-    void OnHelp() override;
 
 private:
     static const pv::MessageMapEntry s_messageMap[];

@@ -10,28 +10,24 @@ namespace pv {
 
 bool EditSettings(PvSettings& settings, HWND parent)
 {
-    CGeneralPage general;
-    CStylePage style;
-    CLanguagePage language;
-    // Each page's base is its group of the settings.
-    static_cast<PvConnectionSettings&>(general) = settings;
-    static_cast<PvStyleSettings&>(style) = settings;
-    static_cast<PvLabelSettings&>(language) = settings;
+    // The pages edit one copy, which replaces the settings only on OK.
+    PvSettings edited = settings;
+    CGeneralPage general(edited);
+    CStylePage style(edited);
+    CLanguagePage language(edited);
 
     pv::CPropertySheet sheet(L"Tabulon", parent, 0);
     sheet.SetApplyButton(false);
     sheet.SetHelpButton(true);
-    for (pv::CPropertyPage* page : {static_cast<pv::CPropertyPage*>(&general), static_cast<pv::CPropertyPage*>(&style),
-                                    static_cast<pv::CPropertyPage*>(&language)})
+    for (CSettingsPage* page : {static_cast<CSettingsPage*>(&general), static_cast<CSettingsPage*>(&style),
+                                static_cast<CSettingsPage*>(&language)})
     {
         page->SetHelp(true);
         sheet.AddPage(*page);
     }
     if (sheet.DoModal() != IDOK)
         return false;
-    static_cast<PvConnectionSettings&>(settings) = general;
-    static_cast<PvStyleSettings&>(settings) = style;
-    static_cast<PvLabelSettings&>(settings) = language;
+    settings = edited;
     return true;
 }
 

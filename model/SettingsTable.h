@@ -35,6 +35,8 @@ struct Setting
 std::span<const Setting> AllSettings();
 // The row of that name, or null.
 const Setting* FindSetting(const std::wstring& name);
+// The row of that member, or null.
+const Setting* FindSetting(const SettingMember& member);
 
 // Gives every setting that has a default its default and leaves the others alone.
 void ApplyDefaults(PvSettings& settings);

@@ -16,16 +16,13 @@ bool EditSettings(PvSettings& settings, HWND parent)
     CStylePage style(edited);
     CLanguagePage language(edited);
 
-    pv::CPropertySheet sheet(L"Tabulon", parent, 0);
-    sheet.SetApplyButton(false);
-    sheet.SetHelpButton(true);
-    for (CSettingsPage* page : {static_cast<CSettingsPage*>(&general), static_cast<CSettingsPage*>(&style),
-                                static_cast<CSettingsPage*>(&language)})
-    {
+    pv::SheetOptions options{L"Tabulon", parent};
+    options.applyButton = false;
+    options.helpButton = true;
+    pv::CPropertyPage* const pages[] = {&general, &style, &language};
+    for (pv::CPropertyPage* page : pages)
         page->SetHelp(true);
-        sheet.AddPage(*page);
-    }
-    if (sheet.DoModal() != IDOK)
+    if (pv::RunPropertySheet(options, pages) != IDOK)
         return false;
     settings = edited;
     return true;

@@ -182,12 +182,10 @@ TEST_F(WindowLayer, PageThatRefusesKeepsItsTabAndTheSheetOpenAndOkCommitsOnlyPag
     UiSession ui([&] {
         OwnerWindow owner;
         ownerWindow = owner.Handle();
-        pv::CPropertySheet sheet(L"Layer", owner.Handle());
-        sheet.SetApplyButton(false);
-        sheet.AddPage(first);
-        sheet.AddPage(second);
-        sheet.AddPage(neverShown);
-        result = sheet.DoModal();
+        pv::SheetOptions options{L"Layer", owner.Handle()};
+        options.applyButton = false;
+        pv::CPropertyPage* const pages[] = {&first, &second, &neverShown};
+        result = pv::RunPropertySheet(options, pages);
     });
     HWND sheet = ui.WaitForWindow(L"Layer");
     ASSERT_NE(sheet, nullptr);
@@ -228,9 +226,8 @@ TEST_F(WindowLayer, SheetClosedWithCancelReportsCancelAndCommitsNothing)
     INT_PTR result = 0;
     UiSession ui([&] {
         OwnerWindow owner;
-        pv::CPropertySheet sheet(L"Layer", owner.Handle());
-        sheet.AddPage(page);
-        result = sheet.DoModal();
+        pv::CPropertyPage* const pages[] = {&page};
+        result = pv::RunPropertySheet({L"Layer", owner.Handle()}, pages);
     });
     HWND sheet = ui.WaitForWindow(L"Layer");
     ASSERT_NE(sheet, nullptr);

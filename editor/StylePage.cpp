@@ -101,12 +101,16 @@ BOOL CStylePage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
 
-    // The stored name is shown by the first name that begins with it; failing that by an Arial face,
-    // searched from the second item on and then the first. The stored name itself stays as it is.
-    int font = m_cbFontName.FindString(-1, m_settings.m_strFontName.c_str());
-    if (font == CB_ERR)
+    // The stored name is shown by the first name that begins with it; a name that no installed face begins
+    // with is shown as an item of its own, so the sheet shows what the page will ask for. The stored name
+    // itself stays as it is.
+    const std::wstring& stored = m_settings.m_strFontName;
+    int font = m_cbFontName.FindString(-1, stored.c_str());
+    if (font == CB_ERR && !stored.empty())
+        font = m_cbFontName.AddString(stored);
+    if (font == CB_ERR || font == CB_ERRSPACE)
         font = m_cbFontName.FindString(0, L"Arial");
-    if (font != CB_ERR)
+    if (font >= 0)
         m_cbFontName.SetCurSel(font);
 
     int selected = CB_ERR;

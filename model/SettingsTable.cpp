@@ -165,6 +165,49 @@ bool ParseInteger(const std::wstring& text, int32_t& value)
     return true;
 }
 
+// A value with a line break cannot stand on one line as it is: its line is "name\=" and the value with "\\",
+// "\n" and "\r" for a backslash, LF and CR. Every other value is written as it is, so such texts stay unchanged.
+std::wstring SettingLine(const std::wstring& name, const std::wstring& value)
+{
+    if (value.find_first_of(L"\r\n") == std::wstring::npos)
+        return name + L"=" + value + L"\n";
+    std::wstring line = name + L"\\=";
+    for (wchar_t c : value)
+    {
+        switch (c)
+        {
+        case L'\\': line += L"\\\\"; break;
+        case L'\n': line += L"\\n"; break;
+        case L'\r': line += L"\\r"; break;
+        default: line += c; break;
+        }
+    }
+    return line + L"\n";
+}
+
+bool Unescape(const std::wstring& escaped, std::wstring& value)
+{
+    value.clear();
+    for (size_t i = 0; i < escaped.size(); ++i)
+    {
+        if (escaped[i] != L'\\')
+        {
+            value += escaped[i];
+            continue;
+        }
+        if (++i == escaped.size())
+            return false;
+        switch (escaped[i])
+        {
+        case L'\\': value += L'\\'; break;
+        case L'n': value += L'\n'; break;
+        case L'r': value += L'\r'; break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::span<const Setting> AllSettings()
@@ -220,12 +263,12 @@ std::wstring FormatSettingsText(const PvSettings& settings)
         const std::wstring name = setting.name;
         switch (setting.kind)
         {
-        case SettingKind::integer: out += name + L"=" + std::to_wstring(Member<int32_t>(setting, settings)) + L"\n"; break;
-        case SettingKind::colour: out += name + L"=" + FormatColour(Member<PvColor>(setting, settings)) + L"\n"; break;
-        case SettingKind::text: out += name + L"=" + Member<std::wstring>(setting, settings) + L"\n"; break;
+        case SettingKind::integer: out += SettingLine(name, std::to_wstring(Member<int32_t>(setting, settings))); break;
+        case SettingKind::colour: out += SettingLine(name, FormatColour(Member<PvColor>(setting, settings))); break;
+        case SettingKind::text: out += SettingLine(name, Member<std::wstring>(setting, settings)); break;
         case SettingKind::textArray:
             for (const std::wstring& element : Member<PvStringArray>(setting, settings))
-                out += name + L"=" + element + L"\n";
+                out += SettingLine(name, element);
             break;
         }
     }
@@ -252,8 +295,17 @@ bool ApplySettingsText(PvSettings& settings, const std::wstring& text, std::wstr
             error = where + L"expected name=value, found '" + line + L"'";
             return false;
         }
-        const std::wstring name = line.substr(0, eq);
-        const std::wstring value = line.substr(eq + 1);
+        std::wstring name = line.substr(0, eq);
+        std::wstring value = line.substr(eq + 1);
+        if (!name.empty() && name.back() == L'\\')
+        {
+            name.pop_back();
+            if (!Unescape(line.substr(eq + 1), value))
+            {
+                error = where + name + L" has an escape other than \\\\, \\n or \\r, or a lone backslash at the end";
+                return false;
+            }
+        }
         const Setting* setting = FindSetting(name);
         if (!setting)
         {

@@ -10,7 +10,7 @@ set(TABULON_OBJECT_ONLY
     ${S}/publish/PublishFiles.cpp)
 
 file(GLOB TABULON_CORE_SOURCES CONFIGURE_DEPENDS
-    ${S}/platform/*.cpp ${S}/extension/*.cpp ${S}/generate/*.cpp ${S}/publish/*.cpp)
+    ${S}/platform/*.cpp ${S}/model/*.cpp ${S}/extension/*.cpp ${S}/generate/*.cpp ${S}/publish/*.cpp)
 list(REMOVE_ITEM TABULON_CORE_SOURCES ${TABULON_DLL_SOURCES} ${TABULON_OBJECT_ONLY})
 file(GLOB TABULON_WINDOW_SOURCES CONFIGURE_DEPENDS ${S}/platform/win32/*.cpp ${S}/controls/*.cpp)
 file(GLOB TABULON_OBJECT_SOURCES CONFIGURE_DEPENDS ${S}/editor/*.cpp)

@@ -54,7 +54,7 @@ HTHEME CThemeHelper::OpenThemeData(HWND window, const wchar_t* classList)
         GetClassNameW(window, className, MAX_PATH);
         classList = className;
     }
-    if (m_hTheme != nullptr && _wcsnicmp(classList, m_szClassList, wcslen(classList)) == 0 &&
+    if (m_hTheme != nullptr && _wcsicmp(classList, m_szClassList) == 0 &&
         window == m_hThemeWindow && IsWindow(window))
         return m_hTheme;
 

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "../extension/FieldDefinition.h"
-#include "../platform/StringUtil.h"
 #include "../resources/resource.h"
 #include "OptionDialog.h"
 
@@ -17,11 +15,6 @@ const wchar_t kNoBarMessage[] =
 const int kOptionsGroup[] = {IDC_OPTIONS_LABEL, IDC_FIELD_OPTIONS, IDC_ADD_OPTION, IDC_EDIT_OPTION, IDC_DELETE_OPTION};
 const int kMaxLengthGroup[] = {IDC_MAX_LENGTH_LABEL, IDC_FIELD_MAX_LENGTH};
 
-bool HasMaxLength(int32_t type)
-{
-    return type == FieldDefinition::editbox || type == FieldDefinition::textarea;
-}
-
 } // namespace
 
 const pv::MessageMapEntry CFieldDialog::s_messageMap[] = {
@@ -31,7 +24,15 @@ const pv::MessageMapEntry CFieldDialog::s_messageMap[] = {
     pv::OnCommand(IDC_FIELD_TYPE, CBN_SELCHANGE, &CFieldDialog::OnTypeChanged),
 };
 
-CFieldDialog::CFieldDialog() : CDialog(IDD_EDIT_FIELD) {}
+CFieldDialog::CFieldDialog(FieldDefinition field)
+    : CDialog(IDD_EDIT_FIELD),
+      m_field(std::move(field)),
+      m_bRequired(m_field.required ? 1 : 0),
+      m_bListview(m_field.listview ? 1 : 0),
+      m_nType(m_field.TypeIndex()),
+      m_strMaxLength(m_field.HasMaxLength() ? m_field.extra : std::wstring())
+{
+}
 
 pv::MessageMap CFieldDialog::GetMessageMap() const
 {
@@ -41,10 +42,10 @@ pv::MessageMap CFieldDialog::GetMessageMap() const
 void CFieldDialog::DoDataExchange(pv::CDataExchange& dx)
 {
     pv::DDX_Control(dx, IDC_FIELD_OPTIONS, m_lbOptions);
-    pv::DDX_Text(dx, IDC_FIELD_DESCRIPTION, m_strDescription);
-    pv::DDX_Text(dx, IDC_FIELD_NAME, m_strName);
+    pv::DDX_Text(dx, IDC_FIELD_DESCRIPTION, m_field.description);
+    pv::DDX_Text(dx, IDC_FIELD_NAME, m_field.name);
     pv::DDX_Check(dx, IDC_FIELD_REQUIRED, m_bRequired);
-    pv::DDX_Text(dx, IDC_FIELD_TITLE, m_strTitle);
+    pv::DDX_Text(dx, IDC_FIELD_TITLE, m_field.title);
     pv::DDX_Check(dx, IDC_FIELD_LISTVIEW, m_bListview);
     pv::DDX_Text(dx, IDC_FIELD_MAX_LENGTH, m_strMaxLength);
     pv::DDX_CBIndex(dx, IDC_FIELD_TYPE, m_nType);
@@ -55,18 +56,15 @@ BOOL CFieldDialog::OnInitDialog()
     CDialog::OnInitDialog();
     ShowTypeControls(m_nType);
     // Filled whatever the type, so the list is ready when the type is switched to "combobox".
-    for (const std::wstring& option : pv::Split(m_strOptions, L','))
-    {
-        if (!option.empty())
-            m_lbOptions.AddString(option);
-    }
+    for (const std::wstring& option : m_field.Options())
+        m_lbOptions.AddString(option);
     return TRUE;
 }
 
 void CFieldDialog::ShowTypeControls(int32_t type)
 {
     const int showOptions = type == FieldDefinition::combobox ? SW_SHOW : SW_HIDE;
-    const int showMaxLength = HasMaxLength(type) ? SW_SHOW : SW_HIDE;
+    const int showMaxLength = FieldDefinition::TypeHasMaxLength(type) ? SW_SHOW : SW_HIDE;
     for (int id : kOptionsGroup)
         ShowWindow(GetItem(id), showOptions);
     for (int id : kMaxLengthGroup)
@@ -114,7 +112,7 @@ bool CFieldDialog::CheckRecordTexts()
 {
     std::vector<int> ids = {IDC_FIELD_NAME, IDC_FIELD_TITLE, IDC_FIELD_DESCRIPTION};
     const int type = static_cast<int>(SendMessageW(GetItem(IDC_FIELD_TYPE), CB_GETCURSEL, 0, 0));
-    if (HasMaxLength(type))
+    if (FieldDefinition::TypeHasMaxLength(type))
         ids.push_back(IDC_FIELD_MAX_LENGTH);
     for (int id : ids)
     {
@@ -130,18 +128,20 @@ bool CFieldDialog::CheckRecordTexts()
 
 void CFieldDialog::OnOK()
 {
-    if (!CheckRecordTexts())
+    if (!CheckRecordTexts() || !UpdateData(true))
         return;
-    m_strOptions.clear();
-    if (m_nType == FieldDefinition::combobox)
+    m_field.required = m_bRequired != 0;
+    m_field.listview = m_bListview != 0;
+    if (m_nType >= 0)
+        m_field.type = FieldDefinition::TypeName(m_nType);
+    if (FieldDefinition::TypeHasMaxLength(m_nType))
+        m_field.extra = m_strMaxLength;
+    else if (m_nType == FieldDefinition::combobox)
     {
-        const int count = m_lbOptions.GetCount();
-        for (int i = 0; i < count; ++i)
-        {
-            if (i > 0)
-                m_strOptions += L',';
-            m_strOptions += m_lbOptions.GetText(i);
-        }
+        std::vector<std::wstring> options;
+        for (int i = 0; i < m_lbOptions.GetCount(); ++i)
+            options.push_back(m_lbOptions.GetText(i));
+        m_field.extra = FieldDefinition::JoinOptions(options);
     }
-    CDialog::OnOK();
+    EndDialog(IDOK);
 }

@@ -1,29 +1,23 @@
 // The "Edit Field" dialog: edits one field's name, title, description, flags, type, and its maximum length
-// or options. It takes and gives plain values; the General page turns them into a record.
+// or options. It takes one field and gives it back as edited.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "../model/FieldDefinition.h"
 #include "../platform/win32/Dialog.h"
 #include "../platform/win32/ListBox.h"
 
 class CFieldDialog : public pv::CDialog
 {
 public:
-    CFieldDialog();
+    explicit CFieldDialog(FieldDefinition field = FieldDefinition());
 
-    // The options as one text, items separated by ","; read when the dialog opens, rebuilt on OK.
-    std::wstring m_strOptions;
-    pv::CListBox m_lbOptions;
-    std::wstring m_strDescription;
-    std::wstring m_strName;
-    int32_t m_bRequired = 0;
-    std::wstring m_strTitle;
-    int32_t m_bListview = 0;
-    std::wstring m_strMaxLength;
-    // The type index: the selected item of the type list, -1 when none is selected.
-    int32_t m_nType = 0;
+    // The field given; after OK, the field as edited (read it only then): the texts and flags from their controls; the type
+    // chosen, or the one given when none is (a "date" field, which the list does not offer); as extra the
+    // maximum length or the options for the types that have them, else the extra given.
+    const FieldDefinition& Field() const { return m_field; }
 
 protected:
     pv::MessageMap GetMessageMap() const override;
@@ -42,4 +36,13 @@ private:
     void ShowTypeControls(int32_t type);
     // Refuses a "|" in a text that goes into the record; true when the texts can be taken.
     bool CheckRecordTexts();
+
+    FieldDefinition m_field;
+    pv::CListBox m_lbOptions;
+    // What the controls show beside the field's own texts: the check boxes, the type index (-1 when none is
+    // selected) and the maximum length.
+    int32_t m_bRequired;
+    int32_t m_bListview;
+    int32_t m_nType;
+    std::wstring m_strMaxLength;
 };

@@ -2,18 +2,20 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "../extension/Settings.h"
+#include "../model/FieldDefinition.h"
 #include "../platform/win32/ListView.h"
-#include "../platform/win32/PropertyPage.h"
+#include "SettingsPage.h"
 
-// The page's copies of the connection settings are its base; Properties fills and reads them.
-class CGeneralPage : public pv::CPropertyPage, public PvConnectionSettings
+class CGeneralPage : public CSettingsPage
 {
 public:
-    CGeneralPage();
+    explicit CGeneralPage(PvSettings& settings);
 
-    // m_arrFields is read when the page opens and rebuilt from the list on OK, one record of seven parts per row.
+    static std::span<const pv::SettingBinding> Table();
+
+    // The fields are read into m_fields when the page opens and written from it on OK.
     pv::CListView m_lvFields;
 
 protected:
@@ -22,7 +24,6 @@ protected:
     BOOL OnInitDialog() override;
     // The commit on OK: the fields array from the list.
     void OnOK() override;
-    void OnHelp() override;
 
 private:
     static const pv::MessageMapEntry s_messageMap[];
@@ -35,5 +36,10 @@ private:
     void OnDblClkFields(NMHDR* header, LRESULT* result);
 
     void MoveSelectedRow(int by);
+    // Draws the list from m_fields, one row of the record's seven parts per field, and selects `selected`.
+    void ShowFields(int selected);
     void SizeColumns();
+
+    // The page's state of the fields while it is open, in page order.
+    std::vector<FieldDefinition> m_fields;
 };

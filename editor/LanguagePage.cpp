@@ -2,31 +2,35 @@
 #include "LanguagePage.h"
 
 #include "../resources/resource.h"
-#include "HelpDocument.h"
 
-CLanguagePage::CLanguagePage() : CPropertyPage(IDD_LANGUAGE) {}
+namespace {
 
-void CLanguagePage::DoDataExchange(pv::CDataExchange& dx)
+typedef PvSettings S;
+using pv::Edit;
+
+const pv::SettingBinding kBindings[] = {
+    Edit(&S::m_strLabelAddRecord, IDC_LABEL_ADD_RECORD),
+    Edit(&S::m_strLabelResetSearch, IDC_LABEL_RESET_SEARCH),
+    Edit(&S::m_strLabelSearch, IDC_LABEL_SEARCH),
+    Edit(&S::m_strLabelCancel, IDC_LABEL_CANCEL),
+    Edit(&S::m_strLabelSave, IDC_LABEL_SAVE),
+    Edit(&S::m_strLabelSaved, IDC_LABEL_SAVED),
+    Edit(&S::m_strLabelDelete, IDC_LABEL_DELETE),
+    Edit(&S::m_strLabelEdit, IDC_LABEL_EDIT),
+    Edit(&S::m_strLabelPrevious, IDC_LABEL_PREVIOUS),
+    Edit(&S::m_strLabelNext, IDC_LABEL_NEXT),
+    Edit(&S::m_strLabelNoResults, IDC_LABEL_NO_RESULTS),
+    Edit(&S::m_strLabelDeleted, IDC_LABEL_DELETED),
+    Edit(&S::m_strLabelValidationError, IDC_LABEL_VALIDATION_ERROR),
+    Edit(&S::m_strLabelOk, IDC_LABEL_OK),
+    Edit(&S::m_strLabelConfirmDelete, IDC_LABEL_CONFIRM_DELETE),
+};
+
+} // namespace
+
+CLanguagePage::CLanguagePage(PvSettings& settings) : CSettingsPage(IDD_LANGUAGE, settings, kBindings) {}
+
+std::span<const pv::SettingBinding> CLanguagePage::Table()
 {
-    pv::DDX_Text(dx, IDC_LABEL_ADD_RECORD, m_strLabelAddRecord);
-    pv::DDX_Text(dx, IDC_LABEL_RESET_SEARCH, m_strLabelResetSearch);
-    pv::DDX_Text(dx, IDC_LABEL_SEARCH, m_strLabelSearch);
-    pv::DDX_Text(dx, IDC_LABEL_CANCEL, m_strLabelCancel);
-    pv::DDX_Text(dx, IDC_LABEL_SAVE, m_strLabelSave);
-    pv::DDX_Text(dx, IDC_LABEL_SAVED, m_strLabelSaved);
-    pv::DDX_Text(dx, IDC_LABEL_DELETE, m_strLabelDelete);
-    pv::DDX_Text(dx, IDC_LABEL_EDIT, m_strLabelEdit);
-    pv::DDX_Text(dx, IDC_LABEL_PREVIOUS, m_strLabelPrevious);
-    pv::DDX_Text(dx, IDC_LABEL_NEXT, m_strLabelNext);
-    pv::DDX_Text(dx, IDC_LABEL_NO_RESULTS, m_strLabelNoResults);
-    pv::DDX_Text(dx, IDC_LABEL_DELETED, m_strLabelDeleted);
-    pv::DDX_Text(dx, IDC_LABEL_VALIDATION_ERROR, m_strLabelValidationError);
-    pv::DDX_Text(dx, IDC_LABEL_OK, m_strLabelOk);
-    pv::DDX_Text(dx, IDC_LABEL_CONFIRM_DELETE, m_strLabelConfirmDelete);
-}
-
-void CLanguagePage::OnHelp()
-{
-    OpenHelpDocument();
-    CPropertyPage::OnHelp();
+    return kBindings;
 }

@@ -1,18 +1,12 @@
 // The Language page: the fifteen texts that the published page shows, one edit each.
 #pragma once
 
-#include <string>
+#include "SettingsPage.h"
 
-#include "../extension/Settings.h"
-#include "../platform/win32/PropertyPage.h"
-
-// The page's copies of the texts are its base; Properties fills and reads them.
-class CLanguagePage : public pv::CPropertyPage, public PvLabelSettings
+class CLanguagePage : public CSettingsPage
 {
 public:
-    CLanguagePage();
+    explicit CLanguagePage(PvSettings& settings);
 
-protected:
-    void DoDataExchange(pv::CDataExchange& dx) override;
-    void OnHelp() override;
+    static std::span<const pv::SettingBinding> Table();
 };

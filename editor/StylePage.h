@@ -1,41 +1,37 @@
-// The Style page: the sheet's second page, holding its copies of the style settings, edited with colour
-// pickers, the font name list, a font size list and integer edits with spin buttons.
+// The Style page: the sheet's second page, edited with colour pickers, the font name list, a font size list,
+// integer edits with spin buttons and a check box, all but the two font lists bound through its table.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include <memory>
+#include <vector>
 
 #include "../controls/ColorPicker.h"
 #include "../controls/FontComboBox.h"
-#include "../extension/Settings.h"
 #include "../platform/win32/ComboBox.h"
-#include "../platform/win32/PropertyPage.h"
 #include "../platform/win32/SpinButton.h"
+#include "SettingsPage.h"
 
-// The page's copies of the style settings are its base; Properties fills and reads them.
-class CStylePage : public pv::CPropertyPage, public PvStyleSettings
+class CStylePage : public CSettingsPage
 {
 public:
-    CStylePage();
+    explicit CStylePage(PvSettings& settings);
 
-private:
-    // The page's controls, attached in the first exchange.
-    CColorPicker m_pickers[18];
-    pv::CSpinButton m_spins[11];
-    pv::CComboBox m_cbFontSize;
-    CFontComboBox m_cbFontName;
-
-public:
-    // The font sizes offered, in points, in list order.
-    static const int kFontSizes[35];
+    static std::span<const pv::SettingBinding> Table();
 
 protected:
     static const pv::MessageMapEntry s_messageMap[];
     pv::MessageMap GetMessageMap() const override;
     void DoDataExchange(pv::CDataExchange& dx) override;
     BOOL OnInitDialog() override;
-    void OnHelp() override;
 
     void OnFontNameChanged();
     void OnFontSizeChanged();
+
+private:
+    // One picker for each colour row and one spin button for each row with a spin, in table order; attached
+    // in the first exchange.
+    std::vector<std::unique_ptr<CColorPicker>> m_pickers;
+    std::vector<std::unique_ptr<pv::CSpinButton>> m_spins;
+    pv::CComboBox m_cbFontSize;
+    CFontComboBox m_cbFontName;
 };

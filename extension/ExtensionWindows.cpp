@@ -1,9 +1,22 @@
-// The operations of the page object that take Windows types or write files.
+// The operations of the page object that take Windows types or write files: the picture, the sheet, the
+// position and the published files.
 #include <windows.h>
 
+#include "../editor/SettingsSheet.h"
+#include "../publish/DesignPicture.h"
 #include "../publish/PublishFiles.h"
 #include "../publish/PublishFolders.h"
 #include "PagevaneExtension.h"
+
+void CPagevaneExtension::Draw(HDC hdc, const RECT* rect)
+{
+    pv::DrawDesignPicture(hdc, rect);
+}
+
+void CPagevaneExtension::Properties(HWND parent)
+{
+    pv::EditSettings(*this, parent);
+}
 
 void CPagevaneExtension::Move(const RECT* rect)
 {

@@ -6,7 +6,7 @@
 #include "../generate/ScriptBlock.h"
 #include "../generate/StyleSheet.h"
 #include "../publish/PublishFolders.h"
-#include "SettingsTable.h"
+#include "../model/SettingsTable.h"
 
 CPagevaneExtension::CPagevaneExtension()
 {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../platform/Archive.h"
-#include "Settings.h"
+#include "../model/Settings.h"
 
 // The Windows types of the interface, declared as <windows.h> declares them, so that code that only
 // builds text (and the native build of it) needs no Windows header.

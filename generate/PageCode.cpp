@@ -1,7 +1,7 @@
 // The start-of-page and body blocks of the published page: the PHP that loads the runtime and configures it.
 #include "PageCode.h"
 
-#include "../extension/FieldDefinition.h"
+#include "../model/FieldDefinition.h"
 #include "TextLiteral.h"
 
 namespace pv {

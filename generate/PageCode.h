@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "../extension/Settings.h"
+#include "../model/Settings.h"
 
 namespace pv {
 

@@ -1,7 +1,7 @@
 // The script block of the published page: the alert plug-in include and the functions the runtime's markup calls.
 #include "ScriptBlock.h"
 
-#include "../extension/FieldDefinition.h"
+#include "../model/FieldDefinition.h"
 #include "TextLiteral.h"
 
 namespace pv {

@@ -5,7 +5,7 @@
 #include "Commands.h"
 #include "Document.h"
 #include "FileIO.h"
-#include "../extension/SettingsTable.h"
+#include "../model/SettingsTable.h"
 #include "HostError.h"
 
 namespace {

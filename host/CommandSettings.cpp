@@ -1,5 +1,5 @@
 // pagevane settings DOC: every archived member of each object in the document, as name=value lines.
-#include "../extension/SettingsTable.h"
+#include "../model/SettingsTable.h"
 #include "Commands.h"
 #include "Document.h"
 #include "FileIO.h"

@@ -60,9 +60,10 @@ void WriteFileAtomically(const std::wstring& path, const std::vector<uint8_t>& b
     CloseHandle(file);
     if (ok && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     {
-        ok = false;
+        // The rename's error is read before the cleanup call replaces it.
+        const std::wstring renameError = LastErrorText();
         DeleteFileW(temp.c_str());
-        throw HostError(L"cannot write " + path + L": " + LastErrorText());
+        throw HostError(L"cannot write " + path + L": " + renameError);
     }
     if (!ok)
     {

@@ -1,7 +1,6 @@
 // The design-time picture: the caption centred in the object's rectangle inside a flat light-grey frame.
-#include <windows.h>
+#include "DesignPicture.h"
 
-#include "../extension/PagevaneExtension.h"
 #include "../platform/win32/Gdi.h"
 
 namespace {
@@ -36,7 +35,9 @@ void DrawFlatFrame(HDC hdc, const RECT& r, COLORREF color)
 
 } // namespace
 
-void CPagevaneExtension::Draw(HDC hdc, const RECT* rect)
+namespace pv {
+
+void DrawDesignPicture(HDC hdc, const RECT* rect)
 {
     if (!hdc || !rect)
         return;
@@ -61,3 +62,5 @@ void CPagevaneExtension::Draw(HDC hdc, const RECT* rect)
 
     DrawFlatFrame(hdc, area, kFrameColor);
 }
+
+} // namespace pv

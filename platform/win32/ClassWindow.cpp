@@ -33,8 +33,13 @@ bool CClassWindow::Create(const wchar_t* className, UINT classStyle, HBRUSH back
     // Fails for a class that another window of it still holds; that registration is used.
     RegisterClassExW(&windowClass);
     m_pszClassName = className;
-    return CreateWindowExW(0, className, L"", style, rect.left, rect.top, rect.right - rect.left,
-                           rect.bottom - rect.top, owner, nullptr, CodeModule(), this) != nullptr;
+    if (CreateWindowExW(0, className, L"", style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                        owner, nullptr, CodeModule(), this) != nullptr)
+        return true;
+    // No window of ours holds the class then; one of another object still may, and then this fails harmlessly.
+    UnregisterClassW(className, CodeModule());
+    m_pszClassName = nullptr;
+    return false;
 }
 
 void CClassWindow::Destroy()

@@ -64,7 +64,7 @@ INT_PTR CDialog::DoModal(HWND owner)
     }
     m_bModal = true;
     const INT_PTR result = DialogBoxParamW(ModuleHandle(), MAKEINTRESOURCEW(m_nTemplateId), owner,
-                                           StaticDialogProc, reinterpret_cast<LPARAM>(this));
+                                           ModalDialogProc, reinterpret_cast<LPARAM>(this));
     m_bModal = false;
     m_hWnd = nullptr;
     return result;
@@ -169,12 +169,6 @@ bool CDialog::DispatchMessageMap(UINT message, int controlId, UINT code, NMHDR* 
     return false;
 }
 
-void CDialog::BindWindow(HWND window)
-{
-    m_hWnd = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
-
 CDialog* CDialog::FromHandle(HWND window)
 {
     return reinterpret_cast<CDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -223,13 +217,14 @@ INT_PTR CDialog::Route(UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-INT_PTR CALLBACK CDialog::StaticDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR CDialog::DialogProc(InitParamObject object, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CDialog* self = nullptr;
     if (message == WM_INITDIALOG)
     {
-        self = reinterpret_cast<CDialog*>(lParam);
-        self->BindWindow(window);
+        self = object(lParam);
+        self->m_hWnd = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     else
         self = FromHandle(window);
@@ -241,9 +236,15 @@ INT_PTR CALLBACK CDialog::StaticDialogProc(HWND window, UINT message, WPARAM wPa
     }
     catch (...)
     {
-        // Nothing may unwind through the system's dialog manager: the message gets its default handling.
+        // Nothing may unwind through the system's dialog manager or property sheet: the message gets its
+        // default handling.
         return FALSE;
     }
+}
+
+INT_PTR CALLBACK CDialog::ModalDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DialogProc([](LPARAM param) { return reinterpret_cast<CDialog*>(param); }, window, message, wParam, lParam);
 }
 
 } // namespace pv

@@ -51,14 +51,17 @@ protected:
 
     // Reflection and the message table, without the OK and Cancel defaults (property pages use this).
     bool RouteCommand(WPARAM wParam, LPARAM lParam);
-    // Binds the object to its window; the thunks call it on WM_INITDIALOG.
-    void BindWindow(HWND window);
-    // The common dispatch of dialogs and property pages, returning what a dialog procedure returns.
-    INT_PTR Route(UINT message, WPARAM wParam, LPARAM lParam);
+    // The object that WM_INITDIALOG's lParam names: the dialog itself for DialogBoxParamW, the page for a
+    // property page's PROPSHEETPAGEW.
+    typedef CDialog* (*InitParamObject)(LPARAM lParam);
+    // The one dialog procedure of dialogs and property pages: binds the object on WM_INITDIALOG, then routes
+    // every message to it; no exception ever leaves it. Each kind's entry point only names its InitParamObject.
+    static INT_PTR DialogProc(InitParamObject object, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static CDialog* FromHandle(HWND window);
 
 private:
-    static INT_PTR CALLBACK StaticDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK ModalDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR Route(UINT message, WPARAM wParam, LPARAM lParam);
     bool DispatchMessageMap(UINT message, int controlId, UINT code, NMHDR* header, LRESULT* result);
 
     UINT m_nTemplateId;

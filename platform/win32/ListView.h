@@ -30,6 +30,7 @@ public:
     BOOL SetItemText(int index, int column, const std::wstring& text) const;
     std::wstring GetItemText(int index, int column) const;
     BOOL DeleteItem(int index) const { return static_cast<BOOL>(Send(LVM_DELETEITEM, static_cast<WPARAM>(index))); }
+    BOOL DeleteAllItems() const { return static_cast<BOOL>(Send(LVM_DELETEALLITEMS)); }
     // The next item after `start` (-1: from the top) with the LVNI_ flags, e.g. LVNI_SELECTED; -1 when none.
     int GetNextItem(int start, UINT flags) const { return static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(start), MAKELPARAM(flags, 0))); }
     int GetSelectedItem() const { return GetNextItem(-1, LVNI_SELECTED); }

@@ -2,7 +2,6 @@
 #include "PropertyPage.h"
 
 #include "Module.h"
-#include "PropertySheet.h"
 
 namespace pv {
 
@@ -13,8 +12,9 @@ PROPSHEETPAGEW CPropertyPage::MakePageDescription()
     page.dwFlags = PSP_DEFAULT | (m_bHasHelp ? PSP_HASHELP : 0);
     page.hInstance = ModuleHandle();
     page.pszTemplate = MAKEINTRESOURCEW(TemplateId());
-    page.pfnDlgProc = StaticPageProc;
+    page.pfnDlgProc = PageProc;
     page.lParam = reinterpret_cast<LPARAM>(this);
+    m_bConfirmed = false;
     return page;
 }
 
@@ -64,13 +64,13 @@ bool CPropertyPage::OnNotify(WPARAM wParam, NMHDR* header, LRESULT* result)
     {
         const bool accepted = OnApply();
         *result = accepted ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;
-        if (m_pSheet != nullptr)
-            m_pSheet->OnPageApplied(header->hwndFrom, reinterpret_cast<PSHNOTIFY*>(header)->lParam != 0, accepted);
+        if (accepted && reinterpret_cast<PSHNOTIFY*>(header)->lParam != 0)
+            m_bConfirmed = true;
         return true;
     }
     case PSN_RESET:
-        if (m_pSheet != nullptr)
-            m_pSheet->OnCancelled();
+        // A page that refused its PSN_APPLY kept the sheet open; what the others took then does not count.
+        m_bConfirmed = false;
         OnCancel();
         *result = 0;
         return true;
@@ -83,31 +83,14 @@ bool CPropertyPage::OnNotify(WPARAM wParam, NMHDR* header, LRESULT* result)
     }
 }
 
-INT_PTR CALLBACK CPropertyPage::StaticPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR CALLBACK CPropertyPage::PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CDialog* self = nullptr;
-    if (message == WM_INITDIALOG)
-    {
-        // A page gets its PROPSHEETPAGE, whose lParam is the object.
-        auto* page = reinterpret_cast<CPropertyPage*>(reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->lParam);
-        page->BindWindow(window);
-        if (page->m_pSheet != nullptr)
-            page->m_pSheet->m_hWnd = ::GetParent(window);
-        self = page;
-    }
-    else
-        self = FromHandle(window);
-    if (self == nullptr)
-        return FALSE;
-    try
-    {
-        return static_cast<CPropertyPage*>(self)->Route(message, wParam, lParam);
-    }
-    catch (...)
-    {
-        // Nothing may unwind through the property sheet's code: the message gets its default handling.
-        return FALSE;
-    }
+    // A page gets its PROPSHEETPAGE, whose lParam is the object.
+    return DialogProc(
+        [](LPARAM param) -> CDialog* {
+            return reinterpret_cast<CPropertyPage*>(reinterpret_cast<const PROPSHEETPAGEW*>(param)->lParam);
+        },
+        window, message, wParam, lParam);
 }
 
 } // namespace pv

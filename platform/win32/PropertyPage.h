@@ -1,4 +1,5 @@
-// CPropertyPage: one page of a CPropertySheet, built on a numbered template of the DLL's own module.
+// CPropertyPage: one page of a sheet that RunPropertySheet runs, built on a numbered template of the DLL's own
+// module.
 //
 // Use: derive as from CDialog (DoDataExchange, OnInitDialog, GetMessageMap, OnNotify). The sheet talks to
 // the page through its notifications, which this class turns into virtuals:
@@ -6,8 +7,9 @@
 //     PSN_KILLACTIVE -> OnKillActive()  the base saves the controls; false (a refused integer) keeps the
 //                                       page selected and the sheet open
 //     PSN_APPLY      -> OnApply()       the base calls OnOK(), the page's commit; sent to every page that
-//                                       has a window when OK is pressed, after PSN_KILLACTIVE succeeded
-//     PSN_RESET      -> OnCancel()      the base does nothing
+//                                       has a window when OK is pressed, after PSN_KILLACTIVE succeeded;
+//                                       a page that takes it with OK pressed counts as confirmed
+//     PSN_RESET      -> OnCancel()      the base does nothing; the page no longer counts as confirmed
 //     PSN_HELP       -> OnHelp()        the base does nothing; SetHelp(true) shows the sheet's Help button
 // A page's window exists from the first time its tab is selected until the sheet closes.
 #pragma once
@@ -19,8 +21,6 @@
 
 namespace pv {
 
-class CPropertySheet;
-
 class CPropertyPage : public CDialog
 {
 public:
@@ -28,8 +28,11 @@ public:
 
     void SetHelp(bool hasHelp) { m_bHasHelp = hasHelp; }
     bool HasHelp() const { return m_bHasHelp; }
-    // The page's description for PropertySheetW; the sheet fills its array with these.
+    // The page's description for PropertySheetW; the sheet fills its array with these. It also starts the
+    // page unconfirmed.
     PROPSHEETPAGEW MakePageDescription();
+    // Whether the page took the sheet's OK (PSN_APPLY with OK pressed) and no Cancel came after it.
+    bool Confirmed() const { return m_bConfirmed; }
 
 protected:
     virtual bool OnSetActive();
@@ -44,11 +47,10 @@ protected:
     bool OnNotify(WPARAM wParam, NMHDR* header, LRESULT* result) override;
 
 private:
-    friend class CPropertySheet;
-    static INT_PTR CALLBACK StaticPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     bool m_bHasHelp = false;
-    CPropertySheet* m_pSheet = nullptr;
+    bool m_bConfirmed = false;
 };
 
 } // namespace pv

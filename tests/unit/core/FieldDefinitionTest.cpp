@@ -1,7 +1,7 @@
 // Reading and writing field definition records, and the type index and name rules.
 #include <gtest/gtest.h>
 
-#include "extension/FieldDefinition.h"
+#include "model/FieldDefinition.h"
 
 namespace {
 
@@ -74,6 +74,39 @@ TEST(FieldDefinition, WritingGivesSevenPartsAndReadsBack)
     EXPECT_EQ(FieldDefinition::Parse(date).Format(), date);
     const FieldDefinition back = FieldDefinition::Parse(f.Format());
     EXPECT_EQ(back.Format(), f.Format());
+}
+
+TEST(FieldDefinition, SevenPartsComeBackByteForByteAndOthersInSevenParts)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        // Flag texts that are not "yes" stay as they were read while nobody assigns the flag.
+        {L"k|K||Yes|Combobox|no|5", L"k|K||Yes|Combobox|no|5"},
+        {L"a|||| yes|x|", L"a|||| yes|x|"},
+        {L"||||||", L"||||||"},
+        {L"id|Id", L"id|Id|||||"},
+        {L"", L"||||||"},
+        {L"a|b|c|yes|textarea|no|80|extra|more", L"a|b|c|yes|textarea|no|80"},
+    };
+    for (const auto& [record, written] : cases)
+    {
+        EXPECT_EQ(FieldDefinition::Parse(record).Format(), written);
+        const FieldDefinition::Parts parts = FieldDefinition::Parse(record).ToParts();
+        std::wstring joined = parts[0];
+        for (size_t i = 1; i < parts.size(); ++i)
+            joined += L"|" + parts[i];
+        EXPECT_EQ(joined, written) << "the parts are the record's";
+    }
+}
+
+TEST(FieldDefinition, AssigningAFlagWritesYesOrNo)
+{
+    FieldDefinition f = FieldDefinition::Parse(L"k|K||Yes|editbox||5");
+    EXPECT_FALSE(f.required);
+    EXPECT_FALSE(f.listview);
+    f.required = false;
+    f.listview = true;
+    EXPECT_EQ(f.Format(), L"k|K||no|editbox|yes|5");
+    EXPECT_EQ(f.required.Text(), L"no");
 }
 
 TEST(FieldDefinition, TypeIndexAndNameRules)

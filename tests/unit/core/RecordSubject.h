@@ -7,7 +7,7 @@
 
 typedef CPagevaneExtension RecordSubject;
 #else
-#include "extension/SettingsTable.h"
+#include "model/SettingsTable.h"
 
 // The settings with the two operations of the object that the table carries out.
 struct RecordSubject : PvSettings

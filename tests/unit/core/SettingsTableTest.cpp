@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "extension/SettingsTable.h"
+#include "model/SettingsTable.h"
 
 namespace {
 
@@ -128,3 +128,48 @@ TEST(SettingsText, ValuesThatCannotBeReadNameTheLine)
 }
 
 } // namespace
+
+namespace {
+
+// The settings of a text applied to the defaults; the error for one that is refused.
+std::wstring ApplyError(const std::wstring& text)
+{
+    PvSettings settings;
+    std::wstring error;
+    EXPECT_FALSE(pv::ApplySettingsText(settings, text, error)) << testing::PrintToString(text);
+    return error;
+}
+
+} // namespace
+
+TEST(SettingsText, ValuesWithLineBreaksStayOneSettingAndOthersAsTheyAre)
+{
+    struct Case
+    {
+        std::wstring value;
+        std::wstring line;
+    };
+    const Case cases[] = {
+        {L"a\nb", L"m_strFilter\\=a\\nb\n"},
+        {L"x\r\n\\n", L"m_strFilter\\=x\\r\\n\\\\n\n"},
+        {L"\n", L"m_strFilter\\=\\n\n"},
+        // Without a break a backslash stays as it is, and so does a name-like "\=" inside the value.
+        {L"C:\\new\\=x", L"m_strFilter=C:\\new\\=x\n"},
+    };
+    for (const Case& c : cases)
+    {
+        PvSettings settings;
+        settings.m_strFilter = c.value;
+        settings.m_arrFields = {c.value, L"plain"};
+        const std::wstring text = pv::FormatSettingsText(settings);
+        EXPECT_NE(text.find(c.line), std::wstring::npos) << testing::PrintToString(text);
+        PvSettings back;
+        std::wstring error;
+        ASSERT_TRUE(pv::ApplySettingsText(back, text, error)) << testing::PrintToString(error);
+        EXPECT_EQ(back.m_strFilter, c.value);
+        EXPECT_EQ(back.m_arrFields, settings.m_arrFields) << "one element per line, breaks and all";
+    }
+    EXPECT_NE(ApplyError(L"m_strFilter\\=a\\tb\n").find(L"settings line 1: m_strFilter has an escape"), std::wstring::npos);
+    EXPECT_NE(ApplyError(L"\nm_strFilter\\=a\\\n").find(L"settings line 2: m_strFilter has an escape"), std::wstring::npos);
+    EXPECT_NE(ApplyError(L"m_strColour\\=a\n").find(L"unknown setting 'm_strColour'"), std::wstring::npos);
+}

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "extension/SettingsTable.h"
+#include "model/SettingsTable.h"
 
 namespace {
 

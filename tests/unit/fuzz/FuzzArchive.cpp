@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "extension/FieldDefinition.h"
-#include "extension/SettingsTable.h"
+#include "model/FieldDefinition.h"
+#include "model/SettingsTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "extension/SettingsTable.h"
+#include "model/SettingsTable.h"
 #include "generate/PageCode.h"
 #include "generate/ScriptBlock.h"
 #include "generate/StyleSheet.h"

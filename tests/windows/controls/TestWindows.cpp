@@ -8,7 +8,7 @@
 #include <cwchar>
 
 #include "controls/PickerMessages.h"
-#include "platform/win32/Reflect.h"
+#include "platform/win32/Dialog.h"
 
 namespace test {
 
@@ -18,41 +18,29 @@ const wchar_t kParentClass[] = L"TabulonTestParent";
 
 CRecordingParent::CRecordingParent(int x, int y, int width, int height, DWORD style)
 {
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = Proc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kParentClass;
-    RegisterClassW(&windowClass);
-    m_hWnd = CreateWindowExW(0, kParentClass, L"Test", style, x, y, width, height, nullptr, nullptr,
-                             GetModuleHandleW(nullptr), this);
+    Create(kParentClass, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), style, RECT{x, y, x + width, y + height},
+           nullptr);
     Pump(20);
 }
 
 CRecordingParent::~CRecordingParent()
 {
-    DestroyWindow(m_hWnd);
+    Destroy();
     Pump(10);
 }
 
-LRESULT CALLBACK CRecordingParent::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CRecordingParent::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<CRecordingParent*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    LRESULT reply = 0;
     switch (message)
     {
     case WM_DRAWITEM:
-    {
-        HWND control = reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem;
-        if (SendMessageW(control, pv::kReflectDrawItem, wParam, lParam))
+        // The layer's own reflection, as the dialogs use it.
+        if (pv::ReflectToControl(m_hWnd, reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem, message, wParam, lParam, reply))
             return TRUE;
         break;
-    }
     case WM_COMMAND:
-        if (lParam != 0 && SendMessageW(reinterpret_cast<HWND>(lParam), pv::kReflectCommand, wParam, lParam))
+        if (pv::ReflectToControl(m_hWnd, reinterpret_cast<HWND>(lParam), message, wParam, lParam, reply))
             return 0;
         break;
     case PICKER_SELCHANGE:
@@ -60,13 +48,12 @@ LRESULT CALLBACK CRecordingParent::Proc(HWND window, UINT message, WPARAM wParam
     case PICKER_CLOSEUP:
     case PICKER_SELENDOK:
     case PICKER_SELENDCANCEL:
-        if (self != nullptr)
-            self->received.push_back({message, wParam, lParam});
+        received.push_back({message, wParam, lParam});
         return TRUE;
     default:
         break;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return DefWindowProc(message, wParam, lParam);
 }
 
 void Pump(int milliseconds)

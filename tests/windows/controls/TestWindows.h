@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/ClassWindow.h"
+
 namespace test {
 
 struct Received
@@ -22,17 +24,16 @@ struct Received
 
 // A visible top-level window; its children's WM_DRAWITEM and WM_COMMAND go back to them as reflected
 // messages, and every picker message it receives is kept in order.
-class CRecordingParent
+class CRecordingParent : public pv::CClassWindow
 {
 public:
     CRecordingParent(int x, int y, int width, int height, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-    ~CRecordingParent();
+    ~CRecordingParent() override;
     HWND Hwnd() const { return m_hWnd; }
     std::vector<Received> received;
 
-private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    HWND m_hWnd = nullptr;
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // Dispatches the thread's waiting messages, for about `milliseconds`.

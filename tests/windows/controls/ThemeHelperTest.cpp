@@ -68,14 +68,15 @@ TEST_F(ThemeHelperTest, SameWindowAndClassListOpenOnce)
     EXPECT_EQ(Get().closes, 0);
 }
 
-TEST_F(ThemeHelperTest, ClassListComparesAsPrefixWithoutCase)
+TEST_F(ThemeHelperTest, ClassListComparesAsWholeNameWithoutCase)
 {
     struct Case
     {
         const wchar_t* second;
         bool reused;
     };
-    const Case cases[] = {{L"COMBO", true}, {L"combobox", true}, {L"C", true}, {L"COMBOBOXEX", false}, {L"BUTTON", false}};
+    // A list that only begins the held one names another class: "COMBO" and "C" open a theme of their own.
+    const Case cases[] = {{L"COMBO", false}, {L"combobox", true}, {L"C", false}, {L"COMBOBOXEX", false}, {L"BUTTON", false}};
     for (const Case& c : cases)
     {
         Reset(true, false);

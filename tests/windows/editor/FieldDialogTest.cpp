@@ -1,6 +1,8 @@
 // The field editor and the option dialog, run modally and driven through their controls.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "editor/FieldDialog.h"
 #include "resources/resource.h"
 #include "EditorTestSupport.h"
@@ -21,10 +23,12 @@ class FieldEditor : public ::testing::Test
 protected:
     void SetUp() override { UseExtensionResources(); }
 
-    // Opens the editor with the values set so far; the test then drives `window`.
-    void Open()
+    // Opens the editor on the field's record; the test then drives `window`.
+    void Open(const std::wstring& record = std::wstring())
     {
-        m_ui = std::make_unique<UiSession>([this] { m_result = m_dialog.DoModal(); });
+        if (!record.empty())
+            m_dialog = std::make_unique<CFieldDialog>(FieldDefinition::Parse(record));
+        m_ui = std::make_unique<UiSession>([this] { m_result = m_dialog->DoModal(); });
         m_window = m_ui->WaitForWindow(L"Edit Field");
         ASSERT_NE(m_window, nullptr);
     }
@@ -59,7 +63,10 @@ protected:
     Texts Options() { return ListBoxItems(Item(m_window, IDC_FIELD_OPTIONS)); }
     int TypeSelection() { return static_cast<int>(SendMessageW(Item(m_window, IDC_FIELD_TYPE), CB_GETCURSEL, 0, 0)); }
 
-    CFieldDialog m_dialog;
+    // The record of the field as the dialog gives it back.
+    std::wstring Result() const { return m_dialog->Field().Format(); }
+
+    std::unique_ptr<CFieldDialog> m_dialog = std::make_unique<CFieldDialog>();
     INT_PTR m_result = 0;
     std::unique_ptr<UiSession> m_ui;
     HWND m_window = nullptr;
@@ -96,23 +103,19 @@ TEST_F(FieldEditor, NewFieldOpensAsEditboxAndTheTypeDecidesWhichGroupShows)
     EXPECT_EQ(m_result, IDCANCEL);
 }
 
-TEST_F(FieldEditor, DateFieldOpensWithNoTypeAndConfirmingGivesNoTypeAndNoOptions)
+TEST_F(FieldEditor, DateFieldOpensWithNoTypeAndConfirmingKeepsItsTypeAndExtra)
 {
-    m_dialog.m_nType = 4;
-    m_dialog.m_strOptions = L"x,y";
-    Open();
+    Open(L"d|D||no|date|no|x,y");
     EXPECT_EQ(TypeSelection(), -1);
     ExpectGroups(false, false);
     EXPECT_EQ(Options(), (Texts{L"x", L"y"})) << "the list is filled even while it is hidden";
     Confirm();
-    EXPECT_EQ(m_dialog.m_nType, -1);
-    EXPECT_EQ(m_dialog.m_strOptions, L"");
+    EXPECT_EQ(Result(), L"d|D||no|date|no|x,y") << "no type chosen: the field keeps its type and extra";
 }
 
 TEST_F(FieldEditor, OptionsAreSortedWithoutRegardToCaseAndAnEditedOptionKeepsItsPlace)
 {
-    m_dialog.m_nType = 1;
-    Open();
+    Open(L"c|C||no|combobox|no|");
     AddOption(L"b");
     AddOption(L"A");
     AddOption(L"c");
@@ -138,25 +141,21 @@ TEST_F(FieldEditor, OptionsAreSortedWithoutRegardToCaseAndAnEditedOptionKeepsIts
     ASSERT_TRUE(WaitUntilClosed(option));
     EXPECT_EQ(Options(), (Texts{L"z", L"b", L"c"}));
     Confirm();
-    EXPECT_EQ(m_dialog.m_strOptions, L"z,b,c");
+    EXPECT_EQ(m_dialog->Field().extra, L"z,b,c");
 }
 
 TEST_F(FieldEditor, ReopenedOptionsTakeTheirSortedPlacesAndEmptyItemsAreSkipped)
 {
-    m_dialog.m_nType = 1;
-    m_dialog.m_strOptions = L",z,,b,c,";
-    Open();
+    Open(L"c|C||no|combobox|no|,z,,b,c,");
     EXPECT_EQ(Options(), (Texts{L"b", L"c", L"z"}));
     ExpectGroups(true, false);
     Confirm();
-    EXPECT_EQ(m_dialog.m_strOptions, L"b,c,z");
+    EXPECT_EQ(m_dialog->Field().extra, L"b,c,z");
 }
 
 TEST_F(FieldEditor, EditAndDeleteNeedASelectedOptionAndTheLastOptionStays)
 {
-    m_dialog.m_nType = 1;
-    m_dialog.m_strOptions = L"one,two";
-    Open();
+    Open(L"c|C||no|combobox|no|one,two");
     ClickLater(m_window, IDC_EDIT_OPTION);
     EXPECT_TRUE(m_ui->StaysAbsent(L"Option"));
     Click(m_window, IDC_DELETE_OPTION);
@@ -172,16 +171,12 @@ TEST_F(FieldEditor, EditAndDeleteNeedASelectedOptionAndTheLastOptionStays)
     AddOption(L"");
     EXPECT_EQ(Options(), (Texts{L"", L"one"})) << "an empty option is added too";
     Confirm();
-    EXPECT_EQ(m_dialog.m_strOptions, L",one");
+    EXPECT_EQ(m_dialog->Field().extra, L",one");
 }
 
 TEST_F(FieldEditor, TextsAndFlagsComeBackAsEnteredAndOnlyAComboboxGivesOptions)
 {
-    m_dialog.m_nType = 1;
-    m_dialog.m_strOptions = L"a,b";
-    m_dialog.m_strName = L"price";
-    m_dialog.m_bListview = 1;
-    Open();
+    Open(L"price|||no|combobox|yes|a,b");
     EXPECT_EQ(ItemText(m_window, IDC_FIELD_NAME), L"price");
     EXPECT_EQ(Checked(m_window, IDC_FIELD_LISTVIEW), BST_CHECKED);
     Type(m_window, IDC_FIELD_TITLE, L" Price ");
@@ -191,14 +186,9 @@ TEST_F(FieldEditor, TextsAndFlagsComeBackAsEnteredAndOnlyAComboboxGivesOptions)
     ChooseComboItem(m_window, IDC_FIELD_TYPE, 0);
     Type(m_window, IDC_FIELD_MAX_LENGTH, L"abc");
     Confirm();
-    EXPECT_EQ(m_dialog.m_strName, L"price");
-    EXPECT_EQ(m_dialog.m_strTitle, L" Price ");
-    EXPECT_EQ(m_dialog.m_strDescription, L"in euro");
-    EXPECT_EQ(m_dialog.m_bRequired, 1);
-    EXPECT_EQ(m_dialog.m_bListview, 0);
-    EXPECT_EQ(m_dialog.m_nType, 0);
-    EXPECT_EQ(m_dialog.m_strMaxLength, L"abc") << "the maximum length is text, not checked as a number";
-    EXPECT_EQ(m_dialog.m_strOptions, L"") << "switched away from combobox, whatever the list holds";
+    // The maximum length is text, not checked as a number; switched away from combobox, the options are gone
+    // whatever the list holds.
+    EXPECT_EQ(Result(), L"price| Price |in euro|yes|editbox|no|abc");
 }
 
 // The record cannot carry "|" in any part nor "," inside an option: such texts are refused with a message
@@ -247,6 +237,5 @@ TEST_F(FieldEditor, BarsInRecordTextsAndSeparatorsInOptionsAreRefused)
     Type(m_window, IDC_FIELD_MAX_LENGTH, L"9|9");
     Type(m_window, IDC_FIELD_NAME, L"ok");
     Confirm();
-    EXPECT_EQ(m_dialog.m_strName, L"ok");
-    EXPECT_EQ(m_dialog.m_nType, 3);
+    EXPECT_EQ(Result(), L"ok|||no|checkbox|no|");
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <climits>
 
+#include "platform/win32/ClassWindow.h"
 #include "platform/win32/DataExchange.h"
 #include "platform/win32/Dialog.h"
 #include "platform/win32/PropertySheet.h"
@@ -182,12 +183,10 @@ TEST_F(WindowLayer, PageThatRefusesKeepsItsTabAndTheSheetOpenAndOkCommitsOnlyPag
     UiSession ui([&] {
         OwnerWindow owner;
         ownerWindow = owner.Handle();
-        pv::CPropertySheet sheet(L"Layer", owner.Handle());
-        sheet.SetApplyButton(false);
-        sheet.AddPage(first);
-        sheet.AddPage(second);
-        sheet.AddPage(neverShown);
-        result = sheet.DoModal();
+        pv::SheetOptions options{L"Layer", owner.Handle()};
+        options.applyButton = false;
+        pv::CPropertyPage* const pages[] = {&first, &second, &neverShown};
+        result = pv::RunPropertySheet(options, pages);
     });
     HWND sheet = ui.WaitForWindow(L"Layer");
     ASSERT_NE(sheet, nullptr);
@@ -228,9 +227,8 @@ TEST_F(WindowLayer, SheetClosedWithCancelReportsCancelAndCommitsNothing)
     INT_PTR result = 0;
     UiSession ui([&] {
         OwnerWindow owner;
-        pv::CPropertySheet sheet(L"Layer", owner.Handle());
-        sheet.AddPage(page);
-        result = sheet.DoModal();
+        pv::CPropertyPage* const pages[] = {&page};
+        result = pv::RunPropertySheet({L"Layer", owner.Handle()}, pages);
     });
     HWND sheet = ui.WaitForWindow(L"Layer");
     ASSERT_NE(sheet, nullptr);
@@ -240,4 +238,41 @@ TEST_F(WindowLayer, SheetClosedWithCancelReportsCancelAndCommitsNothing)
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(page.m_nCommits, 0);
     EXPECT_EQ(page.m_nValue, 3);
+}
+
+namespace {
+
+const wchar_t kRefusedClass[] = L"TabulonRefusedWindow";
+
+// A window of our own class that refuses to be made (WM_CREATE answers -1).
+class CRefusedWindow : public pv::CClassWindow
+{
+public:
+    bool Make() { return Create(kRefusedClass, 0, nullptr, WS_POPUP, RECT{0, 0, 10, 10}, nullptr); }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        return message == WM_CREATE ? -1 : DefWindowProc(message, wParam, lParam);
+    }
+};
+
+bool ClassRegistered()
+{
+    WNDCLASSEXW info = {};
+    info.cbSize = sizeof info;
+    return GetClassInfoExW(pv::CClassWindow::CodeModule(), kRefusedClass, &info) != FALSE;
+}
+
+} // namespace
+
+TEST(ClassWindowLayer, AWindowThatCannotBeMadeLeavesNoClassBehind)
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        CRefusedWindow window;
+        EXPECT_FALSE(window.Make());
+        EXPECT_EQ(window.GetHwnd(), nullptr);
+        EXPECT_FALSE(ClassRegistered()) << "attempt " << attempt;
+    }
 }

@@ -274,3 +274,50 @@ TEST(HostCommands, PublishFolderWithCapitalsIsTheFolderOfTheFilesAndOfTheAddress
 }
 
 } // namespace
+
+TEST(HostCommands, AFailedRenameReportsTheRenamesOwnError)
+{
+    // A folder in the document's place: the temporary file is written beside it, the rename onto it fails.
+    const std::wstring folder = TempFile(L"doc-is-a-folder.pvd"), settings = TempFile(L"rename.txt");
+    RemoveTree(folder);
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    WriteText(settings, "m_strTable=kept\n");
+    // The same rename by hand gives the error the command must name.
+    const std::wstring probe = folder + L".probe";
+    WriteText(probe, "x");
+    ASSERT_FALSE(MoveFileExW(probe.c_str(), folder.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    const DWORD code = GetLastError();
+    DeleteFileW(probe.c_str());
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    ASSERT_NE(text, nullptr);
+    std::wstring expected = text;
+    LocalFree(text);
+    while (!expected.empty() && (expected.back() == L'\n' || expected.back() == L'\r' || expected.back() == L' '))
+        expected.pop_back();
+
+    const Result r = Pagevane(L"import " + Quoted(settings) + L" " + Quoted(folder));
+    EXPECT_EQ(r.exitCode, 1u);
+    EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(pv::ToUtf8(expected)), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(folder + L".writing")) << "the temporary file is removed";
+    RemoveTree(folder);
+}
+
+TEST(HostCommands, ValuesWithLineBreaksComeBackAsOneSetting)
+{
+    const std::wstring doc = TempFile(L"breaks.pvd"), settings = TempFile(L"breaks.txt");
+    // Written by settings, read by import: a text with a break in it, a backslash before an "n", a field.
+    const std::string text = "m_strFilter\\=a = 1\\nAND b LIKE '\\\\n'\\r\\n\n"
+                             "m_strTable=plain\\n\n"
+                             "m_arrFields\\=one|One\\n||no|editbox|yes|\n";
+    WriteText(settings, text);
+    ASSERT_EQ(Pagevane(L"import " + Quoted(settings) + L" " + Quoted(doc)).exitCode, 0u);
+    const Result r = Pagevane(L"settings " + Quoted(doc));
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_NE(r.out.find("m_strFilter\\=a = 1\\nAND b LIKE '\\\\n'\\r\\n\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("m_strTable=plain\\n\n"), std::string::npos) << "a value without a break is as it is";
+    EXPECT_NE(r.out.find("m_arrFields\\=one|One\\n||no|editbox|yes|\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\nAND"), std::string::npos) << "no line of the output starts inside a value";
+}

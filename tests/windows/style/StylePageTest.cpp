@@ -235,7 +235,8 @@ TEST_F(StylePageTest, FontNameSearch)
         std::wstring stored;
         std::wstring shown;
     };
-    const Case cases[] = {{L"No Face Begins With This", L"Arial"}, {prefix, first}, {L"ARIAL", L"Arial"}};
+    // A stored face that is not installed is shown as it is, not as another face.
+    const Case cases[] = {{L"No Face Begins With This", L"No Face Begins With This"}, {prefix, first}, {L"ARIAL", L"Arial"}};
     for (const Case& c : cases)
     {
         m_object.m_strFontName = c.stored;

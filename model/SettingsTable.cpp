@@ -2,10 +2,9 @@
 #include "SettingsTable.h"
 
 #include <algorithm>
-#include <cwchar>
-#include <iterator>
 
 #include "../platform/StringUtil.h"
+#include "ColourText.h"
 
 namespace pv {
 
@@ -38,67 +37,76 @@ constexpr Setting TextArray(const wchar_t* name, PvStringArray S::*member)
     return {name, SettingKind::textArray, member, false, 0, nullptr};
 }
 
+// A row named after its member, so that the name is written once.
+#define PV_WIDE(text) L##text
+#define PV_NAME(member) PV_WIDE(#member)
+#define PV_SETTING(Kind, member, ...) Kind(PV_NAME(member), &S::member __VA_OPT__(, ) __VA_ARGS__)
+
 // The record after its version, in order. A new setting is one row here and its member in Settings.h.
 const Setting kSettings[] = {
-    Integer(L"m_nID", &S::m_nID),
-    Text(L"m_strServer", &S::m_strServer),
-    Text(L"m_strUsername", &S::m_strUsername),
-    Text(L"m_strPassword", &S::m_strPassword),
-    Text(L"m_strDatabase", &S::m_strDatabase),
-    Text(L"m_strTable", &S::m_strTable),
-    Text(L"m_strPrimaryKey", &S::m_strPrimaryKey),
-    TextArray(L"m_arrFields", &S::m_arrFields),
-    Text(L"m_strFontName", &S::m_strFontName, L"Arial"),
-    Integer(L"m_nFontSize", &S::m_nFontSize, 8),
-    Colour(L"m_crHeader", &S::m_crHeader, 0xF9F9F9),
-    Colour(L"m_crHeaderText", &S::m_crHeaderText, 0x333333),
-    Colour(L"m_crRow", &S::m_crRow, 0xFFFFFF),
-    Colour(L"m_crRowAlternate", &S::m_crRowAlternate, 0xF9F9F9),
-    Colour(L"m_crBorder", &S::m_crBorder, 0xDDDDDD),
-    Colour(L"m_crText", &S::m_crText, 0x454545),
-    Colour(L"m_crRequired", &S::m_crRequired, 0x97F8FF),
-    Colour(L"m_crFocus", &S::m_crFocus, 0xE9AF66),
-    Integer(L"m_nCellPadding", &S::m_nCellPadding, 10),
-    Integer(L"m_nSpare1", &S::m_nSpare1, 0),
-    Integer(L"m_nRowsPerPage", &S::m_nRowsPerPage, 10),
-    Integer(L"m_nTextareaHeight", &S::m_nTextareaHeight, 200),
-    Integer(L"m_nSpare2", &S::m_nSpare2, 0),
-    Text(L"m_strLabelAddRecord", &S::m_strLabelAddRecord, L"Add Record"),
-    Text(L"m_strLabelResetSearch", &S::m_strLabelResetSearch, L"Reset search"),
-    Text(L"m_strLabelSearch", &S::m_strLabelSearch, L"Search"),
-    Text(L"m_strLabelCancel", &S::m_strLabelCancel, L"Cancel"),
-    Text(L"m_strLabelSave", &S::m_strLabelSave, L"Save"),
-    Text(L"m_strLabelSaved", &S::m_strLabelSaved, L"Saved"),
-    Text(L"m_strLabelDelete", &S::m_strLabelDelete, L"Delete"),
-    Text(L"m_strLabelDeleted", &S::m_strLabelDeleted, L"Deleted"),
-    Text(L"m_strLabelEdit", &S::m_strLabelEdit, L"Edit"),
-    Text(L"m_strLabelPrevious", &S::m_strLabelPrevious, L"Previous"),
-    Text(L"m_strLabelNext", &S::m_strLabelNext, L"Next"),
-    Text(L"m_strLabelNoResults", &S::m_strLabelNoResults, L"No result"),
-    Text(L"m_strLabelValidationError", &S::m_strLabelValidationError, L"Please complete required fields => "),
-    Text(L"m_strFilter", &S::m_strFilter),
-    Text(L"m_strLabelOk", &S::m_strLabelOk, L"OK"),
-    Integer(L"m_bBorderedTable", &S::m_bBorderedTable, 1),
-    Text(L"m_strLabelConfirmDelete", &S::m_strLabelConfirmDelete, L"Delete record?"),
-    Colour(L"m_crButtonBackground", &S::m_crButtonBackground, 0x5CB85C),
-    Colour(L"m_crButtonText", &S::m_crButtonText, 0xFFFFFF),
-    Colour(L"m_crButtonBorder", &S::m_crButtonBorder, 0x4CAE4C),
-    Integer(L"m_nButtonBorderWidth", &S::m_nButtonBorderWidth, 1),
-    Integer(L"m_nButtonBorderRadius", &S::m_nButtonBorderRadius, 4),
-    Integer(L"m_nButtonPaddingH", &S::m_nButtonPaddingH, 12),
-    Integer(L"m_nButtonPaddingV", &S::m_nButtonPaddingV, 6),
-    Colour(L"m_crButtonUpdateBackground", &S::m_crButtonUpdateBackground, 0x1F97EC),
-    Colour(L"m_crButtonUpdateBorder", &S::m_crButtonUpdateBorder, 0x1285D5),
-    Colour(L"m_crButtonDeleteBackground", &S::m_crButtonDeleteBackground, 0x2C30C9),
-    Colour(L"m_crButtonDeleteBorder", &S::m_crButtonDeleteBorder, 0x2529AC),
-    Colour(L"m_crEditorBackground", &S::m_crEditorBackground, 0xFFFFFF),
-    Colour(L"m_crEditorText", &S::m_crEditorText, 0x555555),
-    Colour(L"m_crEditorBorder", &S::m_crEditorBorder, 0xCCCCCC),
-    Integer(L"m_nEditorBorderWidth", &S::m_nEditorBorderWidth, 1),
-    Integer(L"m_nEditorBorderRadius", &S::m_nEditorBorderRadius, 4),
-    Integer(L"m_nEditorPaddingH", &S::m_nEditorPaddingH, 12),
-    Integer(L"m_nEditorPaddingV", &S::m_nEditorPaddingV, 6),
+    PV_SETTING(Integer, m_nID),
+    PV_SETTING(Text, m_strServer),
+    PV_SETTING(Text, m_strUsername),
+    PV_SETTING(Text, m_strPassword),
+    PV_SETTING(Text, m_strDatabase),
+    PV_SETTING(Text, m_strTable),
+    PV_SETTING(Text, m_strPrimaryKey),
+    PV_SETTING(TextArray, m_arrFields),
+    PV_SETTING(Text, m_strFontName, L"Arial"),
+    PV_SETTING(Integer, m_nFontSize, 8),
+    PV_SETTING(Colour, m_crHeader, 0xF9F9F9),
+    PV_SETTING(Colour, m_crHeaderText, 0x333333),
+    PV_SETTING(Colour, m_crRow, 0xFFFFFF),
+    PV_SETTING(Colour, m_crRowAlternate, 0xF9F9F9),
+    PV_SETTING(Colour, m_crBorder, 0xDDDDDD),
+    PV_SETTING(Colour, m_crText, 0x454545),
+    PV_SETTING(Colour, m_crRequired, 0x97F8FF),
+    PV_SETTING(Colour, m_crFocus, 0xE9AF66),
+    PV_SETTING(Integer, m_nCellPadding, 10),
+    PV_SETTING(Integer, m_nSpare1, 0),
+    PV_SETTING(Integer, m_nRowsPerPage, 10),
+    PV_SETTING(Integer, m_nTextareaHeight, 200),
+    PV_SETTING(Integer, m_nSpare2, 0),
+    PV_SETTING(Text, m_strLabelAddRecord, L"Add Record"),
+    PV_SETTING(Text, m_strLabelResetSearch, L"Reset search"),
+    PV_SETTING(Text, m_strLabelSearch, L"Search"),
+    PV_SETTING(Text, m_strLabelCancel, L"Cancel"),
+    PV_SETTING(Text, m_strLabelSave, L"Save"),
+    PV_SETTING(Text, m_strLabelSaved, L"Saved"),
+    PV_SETTING(Text, m_strLabelDelete, L"Delete"),
+    PV_SETTING(Text, m_strLabelDeleted, L"Deleted"),
+    PV_SETTING(Text, m_strLabelEdit, L"Edit"),
+    PV_SETTING(Text, m_strLabelPrevious, L"Previous"),
+    PV_SETTING(Text, m_strLabelNext, L"Next"),
+    PV_SETTING(Text, m_strLabelNoResults, L"No result"),
+    PV_SETTING(Text, m_strLabelValidationError, L"Please complete required fields => "),
+    PV_SETTING(Text, m_strFilter),
+    PV_SETTING(Text, m_strLabelOk, L"OK"),
+    PV_SETTING(Integer, m_bBorderedTable, 1),
+    PV_SETTING(Text, m_strLabelConfirmDelete, L"Delete record?"),
+    PV_SETTING(Colour, m_crButtonBackground, 0x5CB85C),
+    PV_SETTING(Colour, m_crButtonText, 0xFFFFFF),
+    PV_SETTING(Colour, m_crButtonBorder, 0x4CAE4C),
+    PV_SETTING(Integer, m_nButtonBorderWidth, 1),
+    PV_SETTING(Integer, m_nButtonBorderRadius, 4),
+    PV_SETTING(Integer, m_nButtonPaddingH, 12),
+    PV_SETTING(Integer, m_nButtonPaddingV, 6),
+    PV_SETTING(Colour, m_crButtonUpdateBackground, 0x1F97EC),
+    PV_SETTING(Colour, m_crButtonUpdateBorder, 0x1285D5),
+    PV_SETTING(Colour, m_crButtonDeleteBackground, 0x2C30C9),
+    PV_SETTING(Colour, m_crButtonDeleteBorder, 0x2529AC),
+    PV_SETTING(Colour, m_crEditorBackground, 0xFFFFFF),
+    PV_SETTING(Colour, m_crEditorText, 0x555555),
+    PV_SETTING(Colour, m_crEditorBorder, 0xCCCCCC),
+    PV_SETTING(Integer, m_nEditorBorderWidth, 1),
+    PV_SETTING(Integer, m_nEditorBorderRadius, 4),
+    PV_SETTING(Integer, m_nEditorPaddingH, 12),
+    PV_SETTING(Integer, m_nEditorPaddingV, 6),
 };
+
+#undef PV_SETTING
+#undef PV_NAME
+#undef PV_WIDE
 
 const int32_t kRecordVersion = 100;
 
@@ -132,47 +140,6 @@ void Exchange(CArchive& ar, PvStringArray& values)
         ar.ReadStringArray(values);
 }
 
-int HexDigit(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
-bool ParseHex(const std::wstring& digits, uint32_t& value)
-{
-    value = 0;
-    for (wchar_t c : digits)
-    {
-        const int d = HexDigit(c);
-        if (d < 0)
-            return false;
-        value = (value << 4) | static_cast<uint32_t>(d);
-    }
-    return !digits.empty();
-}
-
-// "#RRGGBB" gives the COLORREF 0x00BBGGRR; "0x" and eight digits give the raw 32 bits.
-bool ParseColour(const std::wstring& text, uint32_t& value)
-{
-    uint32_t v = 0;
-    if (text.size() == 7 && text[0] == L'#' && ParseHex(text.substr(1), v))
-    {
-        value = ((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16);
-        return true;
-    }
-    if (text.size() == 10 && (text.compare(0, 2, L"0x") == 0 || text.compare(0, 2, L"0X") == 0) && ParseHex(text.substr(2), v))
-    {
-        value = v;
-        return true;
-    }
-    return false;
-}
-
 // A signed decimal number that fits 32 bits, with an optional sign and nothing around it.
 bool ParseInteger(const std::wstring& text, int32_t& value)
 {
@@ -198,14 +165,47 @@ bool ParseInteger(const std::wstring& text, int32_t& value)
     return true;
 }
 
-std::wstring FormatColour(PvColor c)
+// A value with a line break cannot stand on one line as it is: its line is "name\=" and the value with "\\",
+// "\n" and "\r" for a backslash, LF and CR. Every other value is written as it is, so such texts stay unchanged.
+std::wstring SettingLine(const std::wstring& name, const std::wstring& value)
 {
-    wchar_t buffer[16];
-    if ((c & 0xFF000000u) == 0)
-        std::swprintf(buffer, std::size(buffer), L"#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    else
-        std::swprintf(buffer, std::size(buffer), L"0x%08X", c);
-    return buffer;
+    if (value.find_first_of(L"\r\n") == std::wstring::npos)
+        return name + L"=" + value + L"\n";
+    std::wstring line = name + L"\\=";
+    for (wchar_t c : value)
+    {
+        switch (c)
+        {
+        case L'\\': line += L"\\\\"; break;
+        case L'\n': line += L"\\n"; break;
+        case L'\r': line += L"\\r"; break;
+        default: line += c; break;
+        }
+    }
+    return line + L"\n";
+}
+
+bool Unescape(const std::wstring& escaped, std::wstring& value)
+{
+    value.clear();
+    for (size_t i = 0; i < escaped.size(); ++i)
+    {
+        if (escaped[i] != L'\\')
+        {
+            value += escaped[i];
+            continue;
+        }
+        if (++i == escaped.size())
+            return false;
+        switch (escaped[i])
+        {
+        case L'\\': value += L'\\'; break;
+        case L'n': value += L'\n'; break;
+        case L'r': value += L'\r'; break;
+        default: return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -219,6 +219,14 @@ const Setting* FindSetting(const std::wstring& name)
 {
     for (const Setting& setting : kSettings)
         if (name == setting.name)
+            return &setting;
+    return nullptr;
+}
+
+const Setting* FindSetting(const SettingMember& member)
+{
+    for (const Setting& setting : kSettings)
+        if (setting.member == member)
             return &setting;
     return nullptr;
 }
@@ -255,12 +263,12 @@ std::wstring FormatSettingsText(const PvSettings& settings)
         const std::wstring name = setting.name;
         switch (setting.kind)
         {
-        case SettingKind::integer: out += name + L"=" + std::to_wstring(Member<int32_t>(setting, settings)) + L"\n"; break;
-        case SettingKind::colour: out += name + L"=" + FormatColour(Member<PvColor>(setting, settings)) + L"\n"; break;
-        case SettingKind::text: out += name + L"=" + Member<std::wstring>(setting, settings) + L"\n"; break;
+        case SettingKind::integer: out += SettingLine(name, std::to_wstring(Member<int32_t>(setting, settings))); break;
+        case SettingKind::colour: out += SettingLine(name, FormatColour(Member<PvColor>(setting, settings))); break;
+        case SettingKind::text: out += SettingLine(name, Member<std::wstring>(setting, settings)); break;
         case SettingKind::textArray:
             for (const std::wstring& element : Member<PvStringArray>(setting, settings))
-                out += name + L"=" + element + L"\n";
+                out += SettingLine(name, element);
             break;
         }
     }
@@ -287,8 +295,17 @@ bool ApplySettingsText(PvSettings& settings, const std::wstring& text, std::wstr
             error = where + L"expected name=value, found '" + line + L"'";
             return false;
         }
-        const std::wstring name = line.substr(0, eq);
-        const std::wstring value = line.substr(eq + 1);
+        std::wstring name = line.substr(0, eq);
+        std::wstring value = line.substr(eq + 1);
+        if (!name.empty() && name.back() == L'\\')
+        {
+            name.pop_back();
+            if (!Unescape(line.substr(eq + 1), value))
+            {
+                error = where + name + L" has an escape other than \\\\, \\n or \\r, or a lone backslash at the end";
+                return false;
+            }
+        }
         const Setting* setting = FindSetting(name);
         if (!setting)
         {

@@ -6,53 +6,51 @@
 namespace {
 
 const wchar_t kSeparator = L'|';
-const int kPartCount = 7;
-
-const wchar_t* FlagText(bool value)
-{
-    return value ? L"yes" : L"no";
-}
 
 } // namespace
 
-std::vector<std::wstring> FieldDefinition::SplitRecord(const std::wstring& record)
+FieldFlag& FieldFlag::operator=(bool value)
 {
-    std::vector<std::wstring> parts = pv::Split(record, kSeparator);
-    parts.resize(kPartCount);
-    return parts;
+    m_strText = value ? L"yes" : L"no";
+    return *this;
+}
+
+FieldFlag FieldFlag::FromText(std::wstring text)
+{
+    FieldFlag flag;
+    flag.m_strText = std::move(text);
+    return flag;
 }
 
 FieldDefinition FieldDefinition::Parse(const std::wstring& record)
 {
-    const std::vector<std::wstring> parts = SplitRecord(record);
+    std::vector<std::wstring> parts = pv::Split(record, kSeparator);
+    parts.resize(kPartCount);
     FieldDefinition f;
-    f.name = parts[0];
-    f.title = parts[1];
-    f.description = parts[2];
-    f.required = parts[3] == L"yes";
-    f.type = parts[4];
-    f.listview = parts[5] == L"yes";
-    f.extra = parts[6];
+    f.name = std::move(parts[0]);
+    f.title = std::move(parts[1]);
+    f.description = std::move(parts[2]);
+    f.required = FieldFlag::FromText(std::move(parts[3]));
+    f.type = std::move(parts[4]);
+    f.listview = FieldFlag::FromText(std::move(parts[5]));
+    f.extra = std::move(parts[6]);
     return f;
+}
+
+FieldDefinition::Parts FieldDefinition::ToParts() const
+{
+    return {name, title, description, required.Text(), type, listview.Text(), extra};
 }
 
 std::wstring FieldDefinition::Format() const
 {
-    std::wstring r;
-    r.reserve(name.size() + title.size() + description.size() + type.size() + extra.size() + 16);
-    r += name;
-    r += kSeparator;
-    r += title;
-    r += kSeparator;
-    r += description;
-    r += kSeparator;
-    r += FlagText(required);
-    r += kSeparator;
-    r += type;
-    r += kSeparator;
-    r += FlagText(listview);
-    r += kSeparator;
-    r += extra;
+    const Parts parts = ToParts();
+    std::wstring r = parts[0];
+    for (size_t i = 1; i < kPartCount; ++i)
+    {
+        r += kSeparator;
+        r += parts[i];
+    }
     return r;
 }
 

@@ -35,6 +35,8 @@ struct Setting
 std::span<const Setting> AllSettings();
 // The row of that name, or null.
 const Setting* FindSetting(const std::wstring& name);
+// The row of that member, or null.
+const Setting* FindSetting(const SettingMember& member);
 
 // Gives every setting that has a default its default and leaves the others alone.
 void ApplyDefaults(PvSettings& settings);
@@ -44,11 +46,12 @@ void SerializeSettings(CArchive& ar, PvSettings& settings);
 
 // The settings as text, one "name=value" line per setting in record order (one per element for an array):
 // integers as signed decimal numbers, colours as "#RRGGBB" (or "0x" and eight digits when the top byte is set),
-// texts as they are.
+// texts as they are. A value with a CR or LF is written as "name\=value" with "\\", "\n" and "\r" in it for a
+// backslash, LF and CR, so that it stays one line and one setting.
 std::wstring FormatSettingsText(const PvSettings& settings);
 // Applies such a text: a first byte order mark, CR before LF, empty lines and lines starting with "#" are
-// skipped; settings not named keep their values; the lines of an array replace it as a whole. False with
-// `error` naming the line for an unknown name or a value that cannot be read; the settings read before it keep
+// skipped; settings not named keep their values; the lines of an array replace it as a whole; "name\=" lines are
+// unescaped. False with `error` naming the line for an unknown name, a value that cannot be read or a bad escape; the settings read before it keep
 // their new values.
 bool ApplySettingsText(PvSettings& settings, const std::wstring& text, std::wstring& error);
 

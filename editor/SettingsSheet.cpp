@@ -1,0 +1,31 @@
+// The property sheet: the three pages edit copies of the settings, which come back only on OK.
+#include "SettingsSheet.h"
+
+#include "../platform/win32/PropertySheet.h"
+#include "GeneralPage.h"
+#include "LanguagePage.h"
+#include "StylePage.h"
+
+namespace pv {
+
+bool EditSettings(PvSettings& settings, HWND parent)
+{
+    // The pages edit one copy, which replaces the settings only on OK.
+    PvSettings edited = settings;
+    CGeneralPage general(edited);
+    CStylePage style(edited);
+    CLanguagePage language(edited);
+
+    pv::SheetOptions options{L"Tabulon", parent};
+    options.applyButton = false;
+    options.helpButton = true;
+    pv::CPropertyPage* const pages[] = {&general, &style, &language};
+    for (pv::CPropertyPage* page : pages)
+        page->SetHelp(true);
+    if (pv::RunPropertySheet(options, pages) != IDOK)
+        return false;
+    settings = edited;
+    return true;
+}
+
+} // namespace pv

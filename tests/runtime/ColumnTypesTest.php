@@ -221,13 +221,48 @@ class ColumnTypesTest extends RuntimeTestCase
 
         foreach (array('?action=edit&id=' . $id, '?action=new') as $form) {
             $answer = $this->saveForm($path, $form, array('title' => 'New', 'first name' => 'typed', $column => $value));
-            $this->assertStringStartsWith(Markup::dangerAlert(htmlspecialchars($message, ENT_NOQUOTES)) . '<form method="post"',
+            $this->assertStringStartsWith(Markup::dangerAlert(htmlspecialchars($message, ENT_NOQUOTES)) . Markup::FOCUS . '<form method="post"',
                 $answer, $form);
             $this->assertStringContainsString('name="first name" id="first name" placeholder="" value="typed"', $answer);
             $this->assertStringContainsString('id="' . $column . '" placeholder="" value="' . htmlspecialchars($value) . '"', $answer);
             $this->assertSame($before, self::stored($id));
             $this->assertSame(array(array('n' => '1')), self::rows('SELECT COUNT(*) AS n FROM things'));
         }
+    }
+
+    // Controls a browser and a phone keyboard understand, for what the column holds; what is posted is unchanged.
+    public function testInputTypesFollowTheColumn()
+    {
+        $fields = $this->settingsOfThings()['fields'];
+        foreach ($fields as $i => $f) {
+            if ($f['name'] === 'seen') {
+                $fields[$i]['type'] = 'date';
+            }
+        }
+        $path = $this->publish($this->settingsOfThings(array('fields' => $fields)));
+        $id = self::insertThing(array('title' => "'Typed'", 'seen' => "'2020-01-02 03:04:00'", 'pages' => '7', 'price' => '1.50',
+            'born' => "'2001-02-03'"));
+        $form = $this->view($path . '?action=edit&id=' . $id);
+        $controls = array(
+            'pages' => '<input type="number" name="pages" id="pages" placeholder="" value="7" maxlength=""   min="-2147483648"'
+                . ' max="2147483647" step="1">',
+            'price' => '<input type="number" name="price" id="price" placeholder="" value="1.50" maxlength=""   min="-9999.99"'
+                . ' max="9999.99" step="0.01">',
+            'seen' => '<input type="datetime-local" name="seen" id="seen" placeholder="" value="2020-01-02T03:04:00" maxlength=""'
+                . '   step="1">',
+            'born' => '<input type="date" name="born" id="born" placeholder="" value="2001-02-03" maxlength=""  >',
+            'title' => '<input type="text" name="title" id="title" placeholder="" value="Typed"',
+        );
+        foreach ($controls as $name => $control) {
+            $this->assertStringContainsString($control, $form, $name);
+        }
+        $before = self::stored($id);
+        // The date and time as Chromium sends it: seconds left out when they are 0.
+        $this->saveForm($path, '?action=edit&id=' . $id, array('seen' => '2020-01-02T03:04'));
+        $this->assertSame($before, self::stored($id));
+        $this->assertSame(0, self::updates(), 'the same date and time is no change');
+        $this->saveForm($path, '?action=edit&id=' . $id, array('seen' => '2021-05-06T07:08'));
+        $this->assertSame('2021-05-06 07:08:00', self::stored($id)['seen']);
     }
 
     public function testKeysMatchExactly()
@@ -283,15 +318,15 @@ class ColumnTypesTest extends RuntimeTestCase
         $path = $this->publish($this->settingsOfThings());
         $listing = $this->view($path);
         foreach (array('first+name', 'first_name', 'a.b', 'c%5Bd', 'x%26y', 'k%3Av') as $encoded) {
-            $this->assertStringContainsString('<a href="' . $path . '?entry=0&sort=' . $encoded . ':asc&q=">', $listing);
+            $this->assertStringContainsString('<a href="' . $path . '?entry=0&sort=' . $encoded . ':asc&q=" aria-label="', $listing);
         }
         $this->assertStringContainsString('<option value="x&amp;y" >', $listing);
 
         $sorted = $this->view($path . '?sort=x%26y:asc');
-        $this->assertStringContainsString('?entry=0&sort=x%26y:desc&q=">X&y</a> <span class="arrow-up">', $sorted);
+        $this->assertStringContainsString('?entry=0&sort=x%26y:desc&q=" aria-label="X&amp;y, sort descending">X&y</a> <span class="arrow-up">', $sorted);
         $this->assertSame(array('2', '1'), self::listedKeys($sorted));
         $sorted = $this->view($path . '?sort=k%3Av:desc');
-        $this->assertStringContainsString('?entry=0&sort=k%3Av:asc&q=">K:v</a> <span class="arrow-down">', $sorted);
+        $this->assertStringContainsString('?entry=0&sort=k%3Av:asc&q=" aria-label="K:v, sort ascending">K:v</a> <span class="arrow-down">', $sorted);
         $this->assertSame(array('1', '2'), self::listedKeys($sorted));
         $found = $this->view($path . '?q=' . urlencode('k:v:y'));
         $this->assertSame(array('2'), self::listedKeys($found));

@@ -64,7 +64,7 @@ class ConcurrentEditTest extends RuntimeTestCase
         $answer = $this->post($a, $this->client);
         $this->assertStringStartsWith(Markup::dangerAlert('Someone else changed this record while you edited it, so nothing'
             . ' was saved: City is now "Bergen". Your values are still in the form; save again to keep them.')
-            . '<form method="post"', $answer);
+            . Markup::FOCUS . '<form method="post"', $answer);
         $this->assertStringContainsString('value="Turku"', $answer);
         $this->assertStringContainsString('value="Anna"', $answer);
         $this->assertSame('Bergen', self::person()['city']);
@@ -90,7 +90,7 @@ class ConcurrentEditTest extends RuntimeTestCase
         self::sql('DELETE FROM people WHERE id = 1');
         $answer = $this->post($a, $this->client);
         $this->assertStringStartsWith(Markup::dangerAlert('This record was deleted, or no longer belongs to this page, while'
-            . ' you edited it; nothing was saved.') . '<form method="post"', $answer);
+            . ' you edited it; nothing was saved.') . Markup::FOCUS . '<form method="post"', $answer);
         $this->assertStringContainsString('value="Typed"', $answer);
         $this->assertSame(array(), self::rows('SELECT * FROM people'));
     }

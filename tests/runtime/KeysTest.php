@@ -76,7 +76,7 @@ class KeysTest extends RuntimeTestCase
         $path = $this->publishCodes('typedkey');
         // The new-record form asks for the key, and the key is required.
         $this->assertStringContainsString(Markup::formRow('Code', '<input type="text" name="code" id="code" placeholder="" value=""'
-            . ' maxlength="" class="required" >'), $this->view($path . '?action=new'));
+            . ' maxlength="" class="required"  required aria-required="true" autofocus>'), $this->view($path . '?action=new'));
 
         $listing = $this->followRedirect($this->submitForm($path . '?action=new', array('code' => 'AB-1', 'label' => 'first')));
         $this->assertStringStartsWith(Markup::successAlert('Saved: Code => AB-1'), $listing);
@@ -89,7 +89,7 @@ class KeysTest extends RuntimeTestCase
         );
         foreach ($cases as $name => $case) {
             $answer = $this->submitForm($path . '?action=new', array('code' => $case[0], 'label' => 'second'));
-            $this->assertStringStartsWith(Markup::dangerAlert(htmlspecialchars($case[1], ENT_NOQUOTES)) . '<form method="post"', $answer, $name);
+            $this->assertStringStartsWith(Markup::dangerAlert(htmlspecialchars($case[1], ENT_NOQUOTES)) . Markup::FOCUS . '<form method="post"', $answer, $name);
             $this->assertStringContainsString('value="second"', $answer, $name);
         }
         $this->assertCount(1, self::rows('SELECT * FROM codes'));

@@ -133,7 +133,7 @@ class ListingTest extends RuntimeTestCase
         $this->assertStringContainsString('<tr class="thead">' . Markup::headerCell($path, 0, 'name', 'Name')
             . Markup::headerCell($path, 0, 'city', 'City') . "<td>&nbsp;</td><td>&nbsp;</td></tr>\n<tr><td>Ann</td><td>Oslo</td> </tr>\n",
             $content);
-        $this->assertStringContainsString('<select id="search_name" name="name">'
+        $this->assertStringContainsString('<select id="search_name" name="name" aria-label="Search in">'
             . Markup::options(array(array('name', 'Name'), array('city', 'City'))) . '</select>', $content);
     }
 
@@ -145,7 +145,7 @@ class ListingTest extends RuntimeTestCase
             array('name', 'Anna'), array('city', 'Oslo'), array('kind', 'a'), array('notes', ''), array('born', '2001-02-03')));
         $first = $this->view($path . '?entry=0');
         $alert = Markup::successAlert('Saved: No. => 1');
-        $this->assertStringStartsWith($alert . '<div class="header">', $first);
+        $this->assertStringStartsWith($alert . Markup::FOCUS . '<div class="header">', $first);
         $this->assertStringStartsWith('<div class="header">', $this->view($path));
     }
 }

@@ -45,11 +45,11 @@ class OrderTest extends RuntimeTestCase
         $this->assertSame("<script>window.location.replace('$place')</script>", $answer);
         $listing = $this->followRedirect($answer);
         $this->assertStringStartsWith(Markup::successAlert('Saved: No. => 5'), $listing);
-        $this->assertStringContainsString('<li class="active"><a href="#">3</a></li>', $listing);
+        $this->assertStringContainsString('<li class="active"><a href="#" aria-current="page">3</a></li>', $listing);
 
         $deleted = $this->deleteThroughListing($place, '30');
         $this->assertStringStartsWith(Markup::successAlert('Deleted: No. => 30'), $deleted);
-        $this->assertStringContainsString('<li class="active"><a href="#">3</a></li>', $deleted);
+        $this->assertStringContainsString('<li class="active"><a href="#" aria-current="page">3</a></li>', $deleted);
     }
 
     // A column of 10 MB that the listing does not show is never read for it: twelve such rows a page fit in PHP's

@@ -37,7 +37,7 @@ class PaginationTest extends RuntimeTestCase
         $content = $this->view($path . ($entry === '' ? '' : '?entry=' . urlencode($entry)));
         $this->assertSame($keys, self::listedKeys($content));
         $size = $perPage < 1 ? 10 : $perPage;
-        $this->assertStringEndsWith("</table>\n" . Markup::pagination($path, $usedEntry, $size, $rows), $content);
+        $this->assertStringEndsWith("</table>\n</div>\n" . Markup::pagination($path, $usedEntry, $size, $rows), $content);
         $this->assertStringContainsString("'" . $path . '?entry=' . $usedEntry . '&sort=:&q=&action=new', $content);
         if (!$keys) {
             $this->assertStringContainsString("<tr class=\"thead\"><td>No results</td></tr>\n</table>\n", $content);
@@ -48,12 +48,16 @@ class PaginationTest extends RuntimeTestCase
     {
         self::createNumberedPeople(4);
         $path = $this->publish(self::settings(array('rows_per_page' => 3)), 'twopages');
-        $this->assertStringEndsWith("</table>\n<div class=\"nav\">\n<ul class=\"pagination\">\n"
-            . "   <li class=\"disabled\"><a href=\"#\">Previous</a></li>\n"
-            . "   <li class=\"active\"><a href=\"#\">1</a></li>\n"
+        // A named page list after the table's box, the current page and the items without target marked as such.
+        $this->assertStringEndsWith("</table>\n</div>\n<nav class=\"nav\" id=\"tabulon-pages-1\" aria-label=\"Pages\">\n"
+            . "<ul class=\"pagination\">\n"
+            . "   <li class=\"disabled\"><a href=\"#\" aria-disabled=\"true\">Previous</a></li>\n"
+            . "   <li class=\"active\"><a href=\"#\" aria-current=\"page\">1</a></li>\n"
             . "   <li><a href=\"$path?entry=3\">2</a></li>\n"
             . "   <li><a href=\"$path?entry=3\">Next</a></li>\n"
-            . "</ul>\n</div>\n", $this->view($path));
+            . "</ul>\n</nav>\n", $this->view($path));
+        $this->assertStringContainsString("</div>\n<a class=\"skip-link\" href=\"#tabulon-pages-1\">Skip to the page list</a>\n"
+            . "<div class=\"table-scroll\">\n<table class=\"table\">\n", $this->view($path));
     }
 
     public function testEveryPageOfAHundredPagesListsEveryPage()
@@ -64,7 +68,7 @@ class PaginationTest extends RuntimeTestCase
         $params = '&sort=city:DESC&q=name%3APerson';
         for ($entry = 0; $entry < 200; $entry += 2) {
             $content = $this->view($path . '?entry=' . $entry . '&sort=city:desc&q=' . urlencode('name:Person'));
-            $this->assertStringEndsWith("</table>\n" . Markup::pagination($path, $entry, 2, 199, $params), $content,
+            $this->assertStringEndsWith("</table>\n</div>\n" . Markup::pagination($path, $entry, 2, 199, $params), $content,
                 "entry $entry");
         }
     }
@@ -123,7 +127,7 @@ class PaginationTest extends RuntimeTestCase
         $path = $this->publish(self::settings(array('rows_per_page' => $perPage)), 'window');
         $content = $this->view($path . '?entry=' . $entry . $request);
         $shownEntry = $shownEntry === null ? $entry : $shownEntry;
-        $this->assertStringEndsWith("</table>\n" . Markup::pageList($path, $shownEntry, $perPage, $items, $params), $content);
+        $this->assertStringEndsWith("</table>\n</div>\n" . Markup::pageList($path, $shownEntry, $perPage, $items, $params), $content);
     }
 
     public function testFilterCountsInTheBoundedCount()

@@ -9,12 +9,15 @@ class RecordFormTest extends RuntimeTestCase
         self::createPeople();
         $path = $this->publish(self::settings());
         $rows = Markup::formRow('No.', '<input type="hidden" name="id" value="">[auto increment]')
-            . Markup::formRow('Name', '<input type="text" name="name" id="name" placeholder="Full name" value="" maxlength="100" class="required" >')
+            // Required for the browser and a screen reader; the focus on the first field that can be changed.
+            . Markup::formRow('Name', '<input type="text" name="name" id="name" placeholder="Full name" value="" maxlength="100" class="required" '
+                . ' required aria-required="true" autofocus>')
             . Markup::formRow('City', '<input type="text" name="city" id="city" placeholder="Town" value="" maxlength="50"  >')
             . Markup::formRow('Kind', '<select name="kind" id="kind" ><option value="a">a</option><option value="b">b</option></select>')
             . Markup::formRow('Active', '<input type="checkbox" name="active" value="1" id="active" >')
             . Markup::formRow('Notes', '<textarea name="notes" id="notes" maxlength="1000" placeholder="Anything" ></textarea>')
-            . Markup::formRow('Born', '<input type="text" name="born" id="born" placeholder="yyyy-mm-dd" value="" maxlength=""  >');
+            // A date field on a DATE column is a date picker.
+            . Markup::formRow('Born', '<input type="date" name="born" id="born" placeholder="yyyy-mm-dd" value="" maxlength=""  >');
         $this->assertSame(Markup::form($path, $rows, false), $this->view($path . '?entry=0&sort=:&q=&action=new'));
     }
 
@@ -23,12 +26,13 @@ class RecordFormTest extends RuntimeTestCase
         self::createPeople(array(array('Ann', 'Oslo', "line 1\nline 2", 1, 'b', '1990-01-02')));
         $path = $this->publish(self::settings());
         $rows = Markup::formRow('No.', '<input type="text" name="id" id="id" placeholder="" value="1" maxlength="11" style="background:#CCCCCC" readonly>')
-            . Markup::formRow('Name', '<input type="text" name="name" id="name" placeholder="Full name" value="Ann" maxlength="100" class="required" >')
+            . Markup::formRow('Name', '<input type="text" name="name" id="name" placeholder="Full name" value="Ann" maxlength="100" class="required" '
+                . ' required aria-required="true" autofocus>')
             . Markup::formRow('City', '<input type="text" name="city" id="city" placeholder="Town" value="Oslo" maxlength="50"  >')
             . Markup::formRow('Kind', '<select name="kind" id="kind" ><option value="a">a</option><option value="b" selected>b</option></select>')
             . Markup::formRow('Active', '<input type="checkbox" name="active" value="1" id="active" checked>')
             . Markup::formRow('Notes', "<textarea name=\"notes\" id=\"notes\" maxlength=\"1000\" placeholder=\"Anything\" >line 1\nline 2</textarea>")
-            . Markup::formRow('Born', '<input type="text" name="born" id="born" placeholder="yyyy-mm-dd" value="1990-01-02" maxlength=""  >');
+            . Markup::formRow('Born', '<input type="date" name="born" id="born" placeholder="yyyy-mm-dd" value="1990-01-02" maxlength=""  >');
         $this->assertSame(Markup::form($path, $rows, true, 'Save', 'Cancel', '1'), $this->view($path . '?entry=0&sort=:&q=&action=edit&id=1'));
     }
 
@@ -41,12 +45,14 @@ class RecordFormTest extends RuntimeTestCase
         }
         $path = $this->publish(self::settings(array('fields' => $fields)));
         $edit = $this->view($path . '?action=edit&id=1');
-        // The key stays grey and read-only without the class; a check box never carries it.
+        // The key stays grey and read-only without the class or the mark; a check box never carries the class.
         $this->assertStringContainsString('value="1" maxlength="11" style="background:#CCCCCC" readonly>', $edit);
-        $this->assertStringContainsString('<input type="checkbox" name="active" value="1" id="active" >', $edit);
-        $this->assertStringContainsString('<select name="kind" id="kind" class="required"><option value="a" selected>a</option>', $edit);
-        $this->assertStringContainsString('<textarea name="notes" id="notes" maxlength="1000" placeholder="Anything" class="required">n</textarea>', $edit);
-        $this->assertStringContainsString('value="" maxlength="" class="required" >', $this->view($path . '?action=new'));
+        $this->assertStringContainsString('<input type="checkbox" name="active" value="1" id="active"  required aria-required="true">', $edit);
+        $this->assertStringContainsString('<select name="kind" id="kind" class="required" required aria-required="true">'
+            . '<option value="a" selected>a</option>', $edit);
+        $this->assertStringContainsString('<textarea name="notes" id="notes" maxlength="1000" placeholder="Anything" class="required"'
+            . ' required aria-required="true">n</textarea>', $edit);
+        $this->assertStringContainsString('value="" maxlength="" class="required"  required aria-required="true">', $this->view($path . '?action=new'));
     }
 
     public function testAnyOtherTypeIsASingleLineInput()
@@ -127,7 +133,7 @@ class RecordFormTest extends RuntimeTestCase
         $fields = self::settings()['fields'];
         $fields[] = self::field('ghost', 'Ghost', 'editbox', 'no', 'no', '5', '');
         $path = $this->publish(self::settings(array('fields' => $fields)));
-        $this->assertStringContainsString('<b>Ghost</b>', $this->view($path . '?action=new'));
-        $this->assertStringNotContainsString('<b>Ghost</b>', $this->view($path . '?action=edit&id=1'));
+        $this->assertStringContainsString('<b><label for="ghost">Ghost</label></b>', $this->view($path . '?action=new'));
+        $this->assertStringNotContainsString('Ghost', $this->view($path . '?action=edit&id=1'));
     }
 }

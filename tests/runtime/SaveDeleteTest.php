@@ -41,7 +41,7 @@ class SaveDeleteTest extends RuntimeTestCase
         $this->assertSame(array('id' => '2', 'name' => "O'Hara \"Q\" \\ C:\\", 'city' => 'Rome', 'notes' => "two\nlines",
             'active' => '1', 'kind' => 'b', 'born' => '2000-01-01'), self::person(2));
         $listing = $this->view($path);
-        $this->assertStringStartsWith(Markup::successAlert('Saved: No. => 2') . '<div class="header">', $listing);
+        $this->assertStringStartsWith(Markup::successAlert('Saved: No. => 2') . Markup::FOCUS . '<div class="header">', $listing);
         $this->assertStringStartsWith('<div class="header">', $this->view($path));
     }
 
@@ -113,7 +113,7 @@ class SaveDeleteTest extends RuntimeTestCase
             self::formPairs('Changed', 'Oslo'))));
         $error = self::databaseError("UPDATE people SET ghost='0' WHERE id = 1");
         // The form comes back with what was typed, under the database's report.
-        $this->assertStringStartsWith(Markup::dangerAlert('MySQL Error:' . $error) . '<form method="post"', $answer);
+        $this->assertStringStartsWith(Markup::dangerAlert('MySQL Error:' . $error) . Markup::FOCUS . '<form method="post"', $answer);
         $this->assertStringContainsString('value="Changed"', $answer);
         $this->assertSame('Ann', self::person(1)['name']);
     }
@@ -126,7 +126,7 @@ class SaveDeleteTest extends RuntimeTestCase
         // Cid, the third by name, deleted from its page: that page is gone, so the last one left shows.
         $content = $this->deleteThroughListing($path . '?entry=2&sort=name:asc&q=' . urlencode('name:'), '3');
         $this->assertNull(self::person(3));
-        $this->assertStringStartsWith(Markup::successAlert('Deleted: No. => 3') . '<div class="header">', $content);
+        $this->assertStringStartsWith(Markup::successAlert('Deleted: No. => 3') . Markup::FOCUS . '<div class="header">', $content);
         $this->assertSame(array('2'), self::listedKeys($content));
         $this->assertStringContainsString("?entry=1&sort=name:ASC&q=name%3A&action=new'", $content);
         $this->assertStringStartsWith('<div class="header">', $this->view($path), 'the alert shows once');
@@ -138,7 +138,7 @@ class SaveDeleteTest extends RuntimeTestCase
             array('tabulon_token', $token))));
         // The same delete posted again (an old tab) finds no row, and says so.
         $this->assertStringStartsWith(Markup::dangerAlert('No record with this key was found; nothing was deleted.')
-            . Markup::successAlert('Saved: No. => 1') . '<div class="header">', $again);
+            . Markup::successAlert('Saved: No. => 1') . Markup::FOCUS . '<div class="header">', $again);
         $this->assertSame(array('2'), self::listedKeys($again), 'the first page, newest key first');
     }
 
@@ -152,7 +152,7 @@ class SaveDeleteTest extends RuntimeTestCase
             $path = $this->publish(self::settings());
             $error = self::databaseError('DELETE FROM people WHERE id = 1');
             $content = $this->deleteThroughListing($path, '1');
-            $this->assertStringStartsWith(Markup::dangerAlert('MySQL Error: ' . $error) . '<div class="header">', $content);
+            $this->assertStringStartsWith(Markup::dangerAlert('MySQL Error: ' . $error) . Markup::FOCUS . '<div class="header">', $content);
             $this->assertSame(array('1'), self::listedKeys($content));
         } finally {
             self::sql('DROP TABLE pets');

@@ -55,7 +55,7 @@ class SearchTest extends RuntimeTestCase
         if (!$keys) {
             $this->assertStringContainsString("<tr class=\"thead\"><td>No results</td></tr>\n</table>\n", $content);
         } else {
-            $this->assertStringContainsString('?entry=0&sort=name:asc&q=' . urlencode($q) . '">Name</a>', $content);
+            $this->assertStringContainsString('?entry=0&sort=name:asc&q=' . urlencode($q) . '" aria-label="Name, sort ascending">Name</a>', $content);
             $this->assertStringContainsString('href="?entry=0&sort=:&q=' . urlencode($q) . '&action=edit&id=' . $keys[0] . '"', $content);
         }
     }
@@ -85,6 +85,6 @@ class SearchTest extends RuntimeTestCase
         $content = $this->view($path . '?q=' . urlencode('city:o') . '&sort=name:asc');
         // Oslo, Cork, Nowhere, Sligo: name order NULL, Ann, O'Neil, Ross
         $this->assertSame(array('9', '1'), self::listedKeys($content));
-        $this->assertStringEndsWith("</table>\n" . Markup::pagination($path, 0, 2, 4, '&sort=name:ASC&q=city%3Ao'), $content);
+        $this->assertStringEndsWith("</table>\n</div>\n" . Markup::pagination($path, 0, 2, 4, '&sort=name:ASC&q=city%3Ao'), $content);
     }
 }

@@ -196,7 +196,7 @@ class SecurityTest extends RuntimeTestCase
 
     private function assertRefusedListing($content)
     {
-        $this->assertStringStartsWith(self::refusedAlert() . '<div class="header">', $content);
+        $this->assertStringStartsWith(self::refusedAlert() . Markup::FOCUS . '<div class="header">', $content);
     }
 
     /** @dataProvider crossSiteCases */
@@ -257,10 +257,10 @@ class SecurityTest extends RuntimeTestCase
         $expired = Markup::dangerAlert('This form has expired or did not come from this page; nothing was changed. Please try again.');
         $deleted = $this->followRedirect($this->postRaw($path, array_merge(array(array('action', 'del'),
             array('tabulon_key', self::encodeKey('2'))), $pairs)));
-        $this->assertStringStartsWith($expired . '<div class="header">', $deleted);
+        $this->assertStringStartsWith($expired . Markup::FOCUS . '<div class="header">', $deleted);
         $answer = self::objectOutput($this->postRaw($path, array_merge(array(array('action', 'save'), array('editrecord', '1'),
             array('tabulon_key', self::encodeKey('2')), array('name', 'Typed')), $pairs)));
-        $this->assertStringStartsWith($expired . '<form method="post"', $answer);
+        $this->assertStringStartsWith($expired . Markup::FOCUS . '<form method="post"', $answer);
         $this->assertStringContainsString('value="Typed"', $answer);
         $this->assertSame($before, self::tablesState());
     }
@@ -334,7 +334,7 @@ class SecurityTest extends RuntimeTestCase
         );
         foreach ($cases as $name => $case) {
             $answer = $this->submitForm($path . $case[0], $case[1]);
-            $this->assertStringStartsWith($outside . '<form method="post"', $answer, $name);
+            $this->assertStringStartsWith($outside . Markup::FOCUS . '<form method="post"', $answer, $name);
             $this->assertSame($before, self::tablesState(), $name);
         }
         $this->followRedirect($this->submitForm($path . '?action=new', array('name' => 'Inside', 'kind' => 'a')));

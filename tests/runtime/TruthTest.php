@@ -37,7 +37,7 @@ class TruthTest extends RuntimeTestCase
         $path = $this->publishItems('InnoDB');
         $answer = $this->submitForm($path . '?action=new', array('name' => 'Lamp', 'price' => '1.234'));
         $this->assertStringStartsWith(Markup::dangerAlert('Price: the number has more decimal places than the column keeps.')
-            . '<form method="post"', $answer);
+            . Markup::FOCUS . '<form method="post"', $answer);
         $this->assertStringContainsString('value="1.234"', $answer);
         $this->assertSame(array(), self::rows('SELECT * FROM items'));
     }
@@ -48,7 +48,7 @@ class TruthTest extends RuntimeTestCase
         self::sql("CREATE TRIGGER items_check BEFORE INSERT ON items FOR EACH ROW IF NEW.price < 0 THEN"
             . " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'A price cannot be below zero'; END IF");
         $answer = $this->submitForm($path . '?action=new', array('name' => 'Lamp', 'price' => '-1'));
-        $this->assertStringStartsWith(Markup::dangerAlert('A price cannot be below zero') . '<form method="post"', $answer);
+        $this->assertStringStartsWith(Markup::dangerAlert('A price cannot be below zero') . Markup::FOCUS . '<form method="post"', $answer);
         $this->assertStringContainsString('value="-1"', $answer);
         $this->assertSame(array(), self::rows('SELECT * FROM items'));
     }

@@ -71,8 +71,8 @@ class TwoObjectsTest extends RuntimeTestCase
         $this->assertSame(array('3'), self::listedKeys($people), 'the first object answers addresses without an object');
         $this->assertSame(array('3', '2', '1'), self::listedKeys($pets));
         // The second object's links name it; the first object's links are as they always were.
-        $this->assertStringContainsString('href="/twoobjects.php?entry=0&sort=name:asc&q=&tabulon=2">Pet</a>', $pets);
-        $this->assertStringContainsString('href="/twoobjects.php?entry=2&sort=name:desc&q=">Name</a>', $people);
+        $this->assertStringContainsString('href="/twoobjects.php?entry=0&sort=name:asc&q=&tabulon=2" aria-label="Pet, sort ascending">Pet</a>', $pets);
+        $this->assertStringContainsString('href="/twoobjects.php?entry=2&sort=name:desc&q=" aria-label="Name, sort descending">Name</a>', $people);
 
         list($people, $pets) = $this->objects($this->fetch($this->path . '?entry=0&sort=name:asc&tabulon=2'));
         $this->assertSame(array('3', '2'), self::listedKeys($people));

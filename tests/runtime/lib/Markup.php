@@ -5,11 +5,16 @@
 class Markup
 {
     const CLOSE = '<button type="button" class="close" data-dismiss="alert" aria-label="Close"><span aria-hidden="true">&times;</span></button>';
+    // What follows the alerts of a save or a delete: the focus goes to the first of them.
+    const FOCUS = "<script>(function(){var a=document.currentScript.parentNode.querySelector('.alert');if(a){a.setAttribute('tabindex','-1');a.focus();}})()</script>\n";
+    const SKIP = "<a class=\"skip-link\" href=\"#tabulon-pages-1\">Skip to the page list</a>\n";
 
+    // A page list that follows rows is led to by the skip link.
     public static function listing($bar, $headerCells, $rows, $pagination = '')
     {
-        return '<div class="header">' . $bar . "</div>\n<table class=\"table\">\n<tr class=\"thead\">" . $headerCells
-            . "</tr>\n" . $rows . "</table>\n" . $pagination;
+        return '<div class="header">' . $bar . "</div>\n" . ($pagination !== '' && $rows !== '' ? self::SKIP : '')
+            . "<div class=\"table-scroll\">\n<table class=\"table\">\n<tr class=\"thead\">" . $headerCells
+            . "</tr>\n" . $rows . "</table>\n</div>\n" . $pagination;
     }
 
     // $o: script, entry, sort, order, q (raw request text), add, search, ok, reset, shown (the search box value
@@ -29,8 +34,8 @@ class Markup
         $bar .= "<td style=\"padding-right:0;text-align:right;white-space:nowrap\">\n"
             . '<form method="get" onsubmit="return mysqlSearch();" accept-charset="UTF-8" action="' . $o['script'] . "\">\n"
             . '<input type="text" id="search_value" name="value" value="' . $o['shown'] . '" style="width:250px;" placeholder="'
-            . $o['search'] . "\">\n"
-            . '<select id="search_name" name="name">' . $o['options'] . "</select>\n"
+            . $o['search'] . '" aria-label="' . ($o['search'] !== '' ? $o['search'] : 'Search') . "\">\n"
+            . '<select id="search_name" name="name" aria-label="Search in">' . $o['options'] . "</select>\n"
             . '<button class="button" type="submit" value="ok">' . $o['ok'] . "</button>\n"
             . "</form>\n";
         if ($o['q'] !== '') {
@@ -50,10 +55,13 @@ class Markup
         return $html;
     }
 
+    // A column header: its link says which way it sorts, and the sorted column says how it is sorted.
     public static function headerCell($script, $entry, $column, $title, $direction = 'asc', $arrow = '', $q = '')
     {
-        return '<td style="white-space:nowrap"><a href="' . $script . '?entry=' . $entry . '&sort=' . $column . ':'
-            . $direction . '&q=' . urlencode($q) . '">' . $title . '</a> <span class="' . $arrow . '"></span></td>';
+        $sorted = $arrow === 'arrow-up' ? ' aria-sort="ascending"' : ($arrow === 'arrow-down' ? ' aria-sort="descending"' : '');
+        return '<th scope="col" style="white-space:nowrap"' . $sorted . '><a href="' . $script . '?entry=' . $entry . '&sort='
+            . $column . ':' . $direction . '&q=' . urlencode($q) . '" aria-label="' . strip_tags($title) . ', sort '
+            . ($direction === 'asc' ? 'ascending' : 'descending') . '">' . $title . '</a> <span class="' . $arrow . '"></span></th>';
     }
 
     // $cells: the value cells' texts as they must appear; $key: the key as it must appear in the link and call.
@@ -70,7 +78,8 @@ class Markup
         }
         $html .= ' ';
         if ($key !== null) {
-            $html .= $o['edit'] === '' ? '<td></td>' : '<td style="text-align:center;"><a class="button button-update" href="?entry='
+            $html .= $o['edit'] === '' ? '<td></td>' : '<td style="text-align:center;"><a class="button button-update" role="button"'
+                . ' onkeydown="if(event.key===\' \'){event.preventDefault();this.click();}" href="?entry='
                 . $o['entry'] . '&sort=' . urlencode($o['sort']) . ':' . urlencode($o['order']) . '&q=' . urlencode($o['q'])
                 . '&action=edit&id=' . $key . '">' . $o['edit'] . '</a></td>';
             $html .= $o['delete'] === '' ? '<td></td>' : '<td style="text-align:center"><form method="post" action="'
@@ -90,42 +99,42 @@ class Markup
         if ($pages <= 1) {
             return '';
         }
-        $html = "<div class=\"nav\">\n<ul class=\"pagination\">\n";
+        $html = "<nav class=\"nav\" id=\"tabulon-pages-1\" aria-label=\"Pages\">\n<ul class=\"pagination\">\n";
         $html .= $entry - $perPage >= 0
             ? '   <li><a href="' . $script . '?entry=' . ($entry - $perPage) . $params . '">' . $previous . "</a></li>\n"
-            : '   <li class="disabled"><a href="#">' . $previous . "</a></li>\n";
+            : '   <li class="disabled"><a href="#" aria-disabled="true">' . $previous . "</a></li>\n";
         for ($i = 0; $i < $pages; $i++) {
             $html .= $i * $perPage === $entry
-                ? '   <li class="active"><a href="#">' . ($i + 1) . "</a></li>\n"
+                ? '   <li class="active"><a href="#" aria-current="page">' . ($i + 1) . "</a></li>\n"
                 : '   <li><a href="' . $script . '?entry=' . ($i * $perPage) . $params . '">' . ($i + 1) . "</a></li>\n";
         }
         $html .= $entry + $perPage < $total
             ? '   <li><a href="' . $script . '?entry=' . ($entry + $perPage) . $params . '">' . $next . "</a></li>\n"
-            : '   <li class="disabled"><a href="#">' . $next . "</a></li>\n";
-        return $html . "</ul>\n</div>\n";
+            : '   <li class="disabled"><a href="#" aria-disabled="true">' . $next . "</a></li>\n";
+        return $html . "</ul>\n</nav>\n";
     }
 
     // A page list given item by item: "<" and ">" the previous and next links, "<x" and ">x" the disabled ones,
     // "5" a link to page 5, "[5]" page 5 as the current page, and "..." a gap.
     public static function pageList($script, $entry, $perPage, array $items, $params = '')
     {
-        $html = "<div class=\"nav\">\n<ul class=\"pagination\">\n";
+        $html = "<nav class=\"nav\" id=\"tabulon-pages-1\" aria-label=\"Pages\">\n<ul class=\"pagination\">\n";
         foreach ($items as $item) {
             if ($item === '<' || $item === '>') {
                 $target = $item === '<' ? $entry - $perPage : $entry + $perPage;
                 $html .= '   <li><a href="' . $script . '?entry=' . $target . $params . '">'
                     . ($item === '<' ? 'Previous' : 'Next') . "</a></li>\n";
             } elseif ($item === '<x' || $item === '>x') {
-                $html .= '   <li class="disabled"><a href="#">' . ($item === '<x' ? 'Previous' : 'Next') . "</a></li>\n";
+                $html .= '   <li class="disabled"><a href="#" aria-disabled="true">' . ($item === '<x' ? 'Previous' : 'Next') . "</a></li>\n";
             } elseif ($item === '...') {
-                $html .= "   <li class=\"disabled\"><a href=\"#\">\u{2026}</a></li>\n";
+                $html .= "   <li class=\"disabled\"><a href=\"#\" aria-disabled=\"true\">\u{2026}</a></li>\n";
             } elseif ($item[0] === '[') {
-                $html .= '   <li class="active"><a href="#">' . trim($item, '[]') . "</a></li>\n";
+                $html .= '   <li class="active"><a href="#" aria-current="page">' . trim($item, '[]') . "</a></li>\n";
             } else {
                 $html .= '   <li><a href="' . $script . '?entry=' . (($item - 1) * $perPage) . $params . '">' . $item . "</a></li>\n";
             }
         }
-        return $html . "</ul>\n</div>\n";
+        return $html . "</ul>\n</nav>\n";
     }
 
     public static function successAlert($text)
@@ -158,8 +167,10 @@ class Markup
             . "   </div>\n</form>\n";
     }
 
+    // The title labels the control when the control has an id.
     public static function formRow($title, $control)
     {
-        return "\n<tr><td><b>" . $title . '</b></td><td>' . $control . '</td></tr>';
+        $label = preg_match('/^<[a-z]+ [^>]*?id="([^"]*)"/', $control, $id) ? '<label for="' . $id[1] . '">' . $title . '</label>' : $title;
+        return "\n<tr><td><b>" . $label . '</b></td><td>' . $control . '</td></tr>';
     }
 }

@@ -5,6 +5,7 @@
 lib_port_offset=${TABULON_PORT_OFFSET:-0}
 
 PORT_RUNTIME_DB=$((23061 + lib_port_offset))      # the runtime suite's and the runtime benchmark's MariaDB
+PORT_RUNTIME_BINLOG_DB=$((23064 + lib_port_offset))  # the runtime suite's second MariaDB, with a statement binary log
 PORT_DEMO_DB=$((23062 + lib_port_offset))         # the demo's and the browser suite's MariaDB
 PORT_SITE_DB=$((23063 + lib_port_offset))         # the site's MariaDB (scripts/site, scripts/reliability)
 PORT_LIGHTHOUSE_DB=$((23064 + lib_port_offset))   # scripts/lighthouse's MariaDB

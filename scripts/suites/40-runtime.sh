@@ -22,12 +22,20 @@ password=$(password_new)
 db_sql "$dbdir" -e 'DROP DATABASE IF EXISTS tabulon_test'
 db_create "$dbdir" tabulon_test utf8mb4_general_ci tabulon "$password"
 
+# A second server that logs statements, as a replication source with binlog_format=STATEMENT does: it adds notes
+# of its own to updates with a LIMIT.
+binlogdir="$work/db-binlog"
+MARIADB_PORT=$PORT_RUNTIME_BINLOG_DB MARIADB_OPTIONS="--log-bin=$binlogdir/binlog --binlog-format=STATEMENT --server-id=1" \
+  db_start "$binlogdir"
+db_sql "$binlogdir" -e 'DROP DATABASE IF EXISTS tabulon_test'
+db_create "$binlogdir" tabulon_test utf8mb4_general_ci tabulon "$password"
+
 php_serve "$http_port" "$docroot" "$work/php-server.log" \
   -d display_errors=1 -d error_reporting=-1 -d html_errors=0 -d log_errors=0 \
   -d mysqli.default_socket="$dbdir/mysqld.sock" -d session.save_path="$sessions"
 
 export TABULON_TEST_DOCROOT="$docroot" TABULON_TEST_HTTP_PORT="$http_port" TABULON_TEST_SOCKET="$dbdir/mysqld.sock"
-export TABULON_TEST_SERVER_LOG="$work/php-server.log"
+export TABULON_TEST_SERVER_LOG="$work/php-server.log" TABULON_TEST_BINLOG_SOCKET="$binlogdir/mysqld.sock"
 export TABULON_TEST_DATABASE=tabulon_test TABULON_TEST_USER=tabulon TABULON_TEST_PASSWORD="$password"
 cd "$root/tests/runtime"
 status=0

@@ -12,6 +12,7 @@ PORT_RUNTIME_HTTP=$((8461 + lib_port_offset))     # the runtime suite's web serv
 PORT_BENCH_HTTP=$((8462 + lib_port_offset))       # the runtime benchmark's web server
 PORT_BENCH_ADMINER=$((8463 + lib_port_offset))    # the runtime benchmark's web server for Adminer
 PORT_BROWSER_HTTP=${TABULON_BROWSER_HTTP_PORT:-$((8471 + lib_port_offset))}   # the browser suite's web server
+PORT_BROWSER_FOREIGN_HTTP=$((8472 + lib_port_offset))   # the browser suite's pages of another origin
 PORT_SITE_HTTP=$((8481 + lib_port_offset))        # the site's nginx on one PHP-FPM master
 PORT_SITE_POOLS_HTTP=$((8482 + lib_port_offset))  # the site's nginx on two PHP-FPM masters in round-robin
 PORT_SITE_REDIS=$((6391 + lib_port_offset))       # the site's Redis for the sessions of the two masters

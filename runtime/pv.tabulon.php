@@ -720,7 +720,13 @@ class TabulonRequest
         if (isset($_SERVER['HTTP_X_FORWARDED_PROTO'])) {
             $https = strtolower(trim(strtok((string)$_SERVER['HTTP_X_FORWARDED_PROTO'], ','))) === 'https';
         }
-        return self::origin_of(($https ? 'https' : 'http') . '://' . $_SERVER['HTTP_HOST']);
+        $host = (string)$_SERVER['HTTP_HOST'];
+        // Some web servers pass the host without its port (nginx's $host does): the port the request came to is then
+        // SERVER_PORT, unless a proxy in front took it, whose own port is the scheme's.
+        if (!preg_match('/:[0-9]+\z/', $host) && isset($_SERVER['SERVER_PORT']) && !isset($_SERVER['HTTP_X_FORWARDED_PROTO'])) {
+            $host .= ':' . (int)$_SERVER['SERVER_PORT'];
+        }
+        return self::origin_of(($https ? 'https' : 'http') . '://' . $host);
     }
 
     // "scheme://host:port" with the port always written, or null for an address without scheme or host.

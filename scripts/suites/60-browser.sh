@@ -4,12 +4,16 @@
 # Chromium by node's test runner with playwright-core. Stops what it started, whatever happens.
 # Screenshots are kept in build/browser-test-output.
 set -euo pipefail
+# Test files may be named on the command line; by default all of them run.
+tests=("$@")
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
 build=${TABULON_WIN_BUILD:-build/windows}
 pagevane=$root/$build/bin/pagevane.exe
 work=$root/build/browser-test
 output=$root/build/browser-test-output
+
+[ ${#tests[@]} -gt 0 ] || tests=(tests/browser/*.test.mjs)
 
 if [ ! -f "$pagevane" ]; then
   echo "60-browser: $pagevane is missing; build the windows preset first" >&2
@@ -35,8 +39,15 @@ demo_pagevane settings "$DEMO_DOCUMENT" >"$work/settings-effective.txt"
 rm -rf "$DEMO_SESSIONS"
 mkdir -p "$DEMO_SESSIONS"
 demo_start_php "$http_port" "$work/php-server.log"
+# Another origin on the same host: plain files that the tests write, served on another port.
+foreign=$work/foreign
+rm -rf "$foreign"
+mkdir -p "$foreign"
+php_serve "$PORT_BROWSER_FOREIGN_HTTP" "$foreign" "$work/php-foreign.log"
 
 export TABULON_BROWSER_URL="http://127.0.0.1:$http_port/index.php"
+export TABULON_BROWSER_FOREIGN_URL="http://127.0.0.1:$PORT_BROWSER_FOREIGN_HTTP/"
+export TABULON_BROWSER_FOREIGN_DIR="$foreign"
 export TABULON_BROWSER_SETTINGS="$work/settings-effective.txt"
 export TABULON_BROWSER_OUTPUT="$output"
 export TABULON_BROWSER_MARIADB="$root/scripts/mariadb"
@@ -48,7 +59,7 @@ export TABULON_BROWSER_SITE="$DEMO_SITE"
 # summary is repeated as the closing line.
 echo "60-browser: screenshots go to $output"
 set +e
-node --test --test-concurrency=1 --test-reporter=tap tests/browser/*.test.mjs 2>&1 | tee "$work/node-test.log"
+node --test --test-concurrency=1 --test-reporter=tap "${tests[@]}" 2>&1 | tee "$work/node-test.log"
 status=${PIPESTATUS[0]}
 set -e
 count() { sed -n "s/^# $1 \([0-9]*\)\$/\1/p" "$work/node-test.log" | tail -n 1; }

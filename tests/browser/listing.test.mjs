@@ -104,7 +104,7 @@ describe('listing', () => {
       const field = shown.find((f) => f.name === c.field);
       await page.locator('#search_name').selectOption({ label: field.title });
       await page.locator('#search_value').fill(c.value);
-      await clickAndLoad(page.locator(`${object} form button[type=submit]`));
+      await clickAndLoad(page.locator(`${object} .header form button[type=submit]`));
       assert.equal(new URL(page.url()).searchParams.get('q'), `${c.field}:${c.value}`);
 
       const where = `\`${c.field}\` LIKE ${quoted(`%${c.value}%`)}`;

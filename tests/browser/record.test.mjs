@@ -1,5 +1,5 @@
 // The published page's record form in Chromium: adding with the required-field check, the saved alert and its
-// close button, editing, and deleting with the confirmation declined and accepted.
+// close button, editing, and deleting (a post of the row's form) with the confirmation declined and accepted.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
@@ -108,7 +108,7 @@ describe('record form', () => {
     assert.deepEqual(storedRow(addedId), { ...added, available: '1', summary: added.summary.replace(/\n/g, '\r\n') });
     const first = (await listedRows(page, settings))[0];
     assert.equal(first[0], String(addedId));
-    assert.equal(first[1], added.title.replace(/<[^>]*>/g, ''), 'the listing shows the text without its tags');
+    assert.equal(first[1], added.title, 'the listing shows the stored text, markup as text');
     await screenshot(page, 'saved-alert');
 
     // The × is handled by the published alert plug-in, on the host's jQuery and util script.
@@ -167,19 +167,27 @@ describe('record form', () => {
     assert.equal((await listedRows(page, settings))[0][1], 'Edited: Around the 🌍 again');
   });
 
-  test('delete: declining the confirmation deletes nothing; accepting deletes the row', async () => {
+  test('delete: declining the confirmation posts nothing; accepting posts the row\'s form and deletes it', async () => {
     assert.ok(addedId, 'the add test ran first');
     await page.goto(baseUrl());
     const before = rowCount();
-    const declined = await answerDialog(() => rowOf(addedId).locator('a.button-delete').click(), false);
+    const posts = [];
+    const countPosts = (r) => { if (r.method() === 'POST') posts.push(r.url()); };
+    page.on('request', countPosts);
+    const declined = await answerDialog(() => rowOf(addedId).locator('button.button-delete').click(), false);
     assert.deepEqual(declined, { type: 'confirm', message: settings.m_strLabelConfirmDelete });
     await page.waitForTimeout(300);
-    assert.equal(new URL(page.url()).search, '', 'no request was made');
+    assert.deepEqual(posts, [], 'no request was made');
+    assert.equal(new URL(page.url()).search, '');
     assert.equal(rowCount(), before);
     assert.ok(storedRow(addedId));
 
-    await load(() => answerDialog(() => rowOf(addedId).locator('a.button-delete').click(), true));
-    assert.match(page.url(), new RegExp(`action=del&id=${addedId}$`));
+    await answerDialog(() => rowOf(addedId).locator('button.button-delete').click(), true);
+    await successAlert().waitFor();
+    page.off('request', countPosts);
+    assert.equal(posts.length, 1, 'one post');
+    // The answer moved on to the listing: the address names no action, so a reload deletes nothing.
+    assert.equal(new URL(page.url()).search, '');
     assert.equal((await alertText(successAlert())).trim(), `${settings.m_strLabelDeleted}: ${keyTitle} => ${addedId}`);
     assert.equal(storedRow(addedId), null);
     assert.equal(rowCount(), before - 1);
@@ -191,16 +199,30 @@ describe('record form', () => {
     const perPage = Number(settings.m_nRowsPerPage);
     await page.goto(`${baseUrl()}?entry=${perPage}&sort=title:asc`);
     const victim = (await listedRows(page, settings))[0][0];
-    await load(() => answerDialog(() => rowOf(victim).locator('a.button-delete').click(), true));
+    await answerDialog(() => rowOf(victim).locator('button.button-delete').click(), true);
+    await successAlert().waitFor();
     const params = new URL(page.url()).searchParams;
     assert.equal(params.get('entry'), String(perPage));
-    assert.equal(params.get('sort'), 'title:asc');
+    assert.match(params.get('sort'), /^title:asc$/i);
+    assert.equal(params.get('action'), null);
     assert.equal(storedRow(victim), null);
     assert.equal(await page.locator(`${object} .pagination > li.active`).innerText(), '2');
-    const expected = sql(`SELECT \`${key}\` FROM \`${table}\` ORDER BY title ASC LIMIT ${perPage}, ${perPage}`)
+    const expected = sql(`SELECT \`${key}\` FROM \`${table}\` ORDER BY title ASC, \`${key}\` ASC LIMIT ${perPage}, ${perPage}`)
       .map((r) => r[0]);
     assert.deepEqual((await listedRows(page, settings)).map((r) => r[0]), expected);
     assert.deepEqual(await page.checkClean(), []);
+  });
+
+  test('a delete address typed or followed (GET ?action=del) deletes nothing', async () => {
+    const victim = sql(`SELECT MAX(\`${key}\`) FROM \`${table}\``)[0][0];
+    const before = rowCount();
+    await page.goto(`${baseUrl()}?action=del&id=${victim}`);
+    await page.locator('.alert').first().waitFor();
+    assert.ok(await page.locator('.alert.alert-danger').count() > 0, 'the refusal is told');
+    assert.equal(await page.locator('.alert.alert-success').count(), 0);
+    assert.equal(new URL(page.url()).searchParams.get('action'), null, 'moved on to the listing');
+    assert.equal(rowCount(), before);
+    assert.ok(storedRow(victim));
   });
 
   test('add with only the required fields: the optional date, page count and summary are stored as NULL', async () => {

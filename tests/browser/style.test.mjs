@@ -57,7 +57,7 @@ describe('stylesheet', () => {
     await expectStyle('edit link', `${object} a.button-update`, {
       ...button, backgroundColor: rgb(s.m_crButtonUpdateBackground), borderTopColor: rgb(s.m_crButtonUpdateBorder),
     });
-    await expectStyle('delete link', `${object} a.button-delete`, {
+    await expectStyle('delete button', `${object} button.button-delete`, {
       ...button, backgroundColor: rgb(s.m_crButtonDeleteBackground), borderTopColor: rgb(s.m_crButtonDeleteBorder),
     });
     const family = await computed(`${object} .header button.button`, ['fontFamily']);

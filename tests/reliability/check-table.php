@@ -4,6 +4,9 @@
 //   php check-table.php verify SOCKET SNAPSHOT JOURNAL
 // verify passes when every save confirmed by its alert is in the table with exactly the values posted (or a later
 // attempt's, when that one was reported as failed), no row changed or appeared that no one saved, and no row is gone.
+// The hot rows, whose fields many visitors edit at once, are checked field by field: each holds the value of a save
+// reported saved (its value before the run when none was), never that of a save reported failed, and the fields
+// no one edits are as they were.
 
 const COLUMNS = array('name', 'email', 'city', 'kind', 'active', 'born', 'notes');
 
@@ -76,6 +79,39 @@ foreach ($journal['saves'] as $save) {
     $attempts[(int)$save['id']][] = array('token' => $save['token'], 'values' => $values, 'outcome' => $save['outcome']);
 }
 
+$hotRows = isset($journal['hotRows']) ? $journal['hotRows'] : array();
+$hotSaves = isset($journal['hot']) ? $journal['hot'] : array();
+$hotFields = array();
+foreach ($hotSaves as $save) {
+    $hotFields[$save['field']] = true;
+}
+$hotChecked = 0;
+$hotFailedStored = 0;
+foreach ($hotRows as $id) {
+    if (!isset($final[$id]) || !isset($snapshot[$id])) {
+        continue;
+    }
+    $now = stored($final[$id]);
+    $was = stored($snapshot[$id]);
+    foreach (COLUMNS as $column) {
+        $byOutcome = array('saved' => array(), 'conflict' => array(), 'failed' => array(), 'unknown' => array());
+        foreach ($hotSaves as $save) {
+            if ($save['row'] === $id && $save['field'] === $column) {
+                $byOutcome[$save['outcome']][] = $save['value'];
+            }
+        }
+        $allowed = array_merge(count($byOutcome['saved']) > 0 ? $byOutcome['saved'] : array($was[$column]), $byOutcome['unknown']);
+        if (in_array($now[$column], array_merge($byOutcome['conflict'], $byOutcome['failed']), true)) {
+            $hotFailedStored++;
+            $problems[] = "hot row $id: $column holds " . json_encode($now[$column]) . ', a save reported failed';
+        } elseif (!in_array($now[$column], $allowed, true)) {
+            $problems[] = "hot row $id: $column holds " . json_encode($now[$column], JSON_UNESCAPED_UNICODE)
+                . ', which no save reported saved';
+        }
+        $hotChecked++;
+    }
+}
+
 $checked = 0;
 $changed = 0;
 foreach ($snapshot as $id => $row) {
@@ -98,6 +134,9 @@ foreach ($journal['saves'] as $save) {
     }
 }
 foreach ($final as $id => $row) {
+    if (in_array($id, $hotRows, true)) {
+        continue;
+    }
     $now = stored($row);
     $history = isset($attempts[$id]) ? $attempts[$id] : array();
     // What the row may hold: the last confirmed values (or the snapshot's), or those of any attempt after them.
@@ -138,7 +177,8 @@ foreach ($final as $id => $row) {
 }
 
 echo "table: $checked rows checked, $changed changed or added by the visitors, " . count($unconfirmedNew)
-    . " saves reported as failed were stored\n";
+    . " saves reported as failed were stored; hot rows: $hotChecked fields checked, $hotFailedStored saves reported"
+    . " failed were stored\n";
 foreach (array_slice($problems, 0, 30) as $problem) {
     echo "problem: $problem\n";
 }

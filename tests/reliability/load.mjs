@@ -1,7 +1,10 @@
 // Load client of the reliability tests: visitors, each with its own session, list, search, sort, page, open the
 // record form and save new and edited records on the published page, and check every answer on the way.
 // A save's result is followed to the listing that shows its alert; every save attempt goes into a journal that
-// check-table.php compares with the table afterwards.
+// check-table.php compares with the table afterwards. Besides their own rows the visitors edit one field each of
+// a few hot rows that all of them share (a journal per field: no save reported saved may be overwritten by a save
+// from a form shown before it), and an intruder sends what must change nothing: requests of another origin, a
+// delete by GET, a post without the token, a body over post_max_size and one of 100,000 names.
 //
 //   node load.mjs --url URL --visitors N --seconds S --journal FILE [--password-file F] [--seed-rows N]
 //                 [--outage-at S --outage-for S --db-stop CMD --db-start CMD]   stop MariaDB during the run
@@ -22,7 +25,16 @@ const elementStart = '<div id="Tabulon1">';
 const phpErrorPattern = /(Fatal error|Parse error|Warning:|Notice:|Deprecated:|Stack trace|Uncaught|on line \d+|\.php:\d+)/;
 // Tokens of this run, so that rows of an earlier run on the same table never look like this run's.
 const runId = Math.random().toString(36).slice(2, 6);
-const redirectScript = `<script>window.location='${base.pathname}'</script>`;
+// A change answers with a move to the listing that replaces the post in the history.
+const redirectPattern = /^<script>window\.location\.replace\('([^']*)'\)<\/script>/;
+const unreachable = 'The data cannot be reached at the moment. Please try again later.';
+// Rows the visitors share (each edits one field of them), and rows only the intruder aims at: no one's own.
+const hotRows = [1, 2, 3];
+const hotFields = [['name', 'Name'], ['email', 'E-mail'], ['city', 'City'], ['notes', 'Notes']];
+const intruderRows = [4, 5];
+const hotJournal = [];
+const intrusions = {};
+let phpStartupWarnings = 0;
 
 const problems = [];
 const latencies = [];
@@ -62,9 +74,10 @@ class Browser {
     this.cookie = '';
   }
 
-  request(method, path, form) {
-    const body = form ? new URLSearchParams(form).toString() : null;
-    const headers = { 'User-Agent': 'tabulon-load' };
+  // `form` is an object of fields or a body already encoded; `extra` are further headers.
+  request(method, path, form, extra = {}, timeout = 30000) {
+    const body = form ? (typeof form === 'string' ? form : new URLSearchParams(form).toString()) : null;
+    const headers = { 'User-Agent': 'tabulon-load', ...extra };
     if (this.cookie) headers.Cookie = this.cookie;
     if (body !== null) {
       headers['Content-Type'] = 'application/x-www-form-urlencoded';
@@ -73,7 +86,7 @@ class Browser {
     const started = now();
     return new Promise((resolve) => {
       const req = http.request({ host: base.hostname, port: base.port, method, path, headers, agent: this.agent,
-        timeout: 30000 }, (res) => {
+        timeout }, (res) => {
         const chunks = [];
         res.on('data', (c) => chunks.push(c));
         res.on('end', () => {
@@ -91,7 +104,7 @@ class Browser {
         });
         res.on('error', (e) => resolve({ status: 0, text: String(e), started, ended: now(), servedBy: '' }));
       });
-      req.on('timeout', () => req.destroy(new Error('timed out after 30 s')));
+      req.on('timeout', () => req.destroy(new Error(`timed out after ${timeout / 1000} s`)));
       req.on('error', (e) => resolve({ status: 0, text: String(e), started, ended: now(), servedBy: '' }));
       if (body !== null) req.write(body);
       req.end();
@@ -138,9 +151,10 @@ function classify(r, what) {
     return null;
   }
   let kind;
-  if (body.trim().startsWith(redirectScript)) kind = 'redirect';
-  else if (!body.includes('<') && body.trim() !== '' && !r.text.includes('</html>')) kind = 'connection-error';
-  else if (r.text.trimEnd().endsWith('</html>')) kind = 'page';
+  if (redirectPattern.test(body.trim())) kind = 'redirect';
+  else if (body.includes(unreachable) && !body.includes('<div class="header">') && !body.includes('<form')) {
+    kind = 'connection-error';
+  } else if (r.text.trimEnd().endsWith('</html>')) kind = 'page';
   else {
     problem(`${what}: a partial page: ...${r.text.slice(-200)}`);
     return null;
@@ -151,13 +165,49 @@ function classify(r, what) {
     else outageSeen.normalPages++;
   }
   if (r.started > outage.startEnd && kind !== 'connection-error') outageSeen.pagesAfterRestart++;
+  if (!r.text.trimEnd().endsWith('</html>')) {
+    problem(`${what}: the host page was cut off after the object: ...${r.text.slice(-200)}`);
+    return null;
+  }
   if (kind === 'connection-error') {
-    if (connectionErrorTexts.size < 5) connectionErrorTexts.add(body.trim());
+    if (connectionErrorTexts.size < 5) connectionErrorTexts.add(unreachable);
     if (!duringOutage(r)) problem(`${what}: connection error while the database was up: ${body.trim().slice(0, 200)}`);
   } else if (wholeOutage(r)) {
     problem(`${what}: a page other than the connection error while the database was stopped: ${body.slice(0, 200)}`);
   }
-  return { kind, body };
+  const redirect = kind === 'redirect' ? unescapeScript(redirectPattern.exec(body.trim())[1]) : null;
+  return { kind, body, redirect };
+}
+
+function unescapeScript(text) {
+  return text.replace(/\\x3C/g, '<').replace(/\\'/g, "'").replace(/\\\\/g, '\\');
+}
+
+function htmlText(text) {
+  return text.replace(/&quot;/g, '"').replace(/&#0?39;/g, "'").replace(/&lt;/g, '<').replace(/&gt;/g, '>')
+    .replace(/&amp;/g, '&');
+}
+
+// The record form as a browser would post it untouched: every control's value, the hidden fields included.
+function formValues(body) {
+  const start = body.indexOf('<form method="post"');
+  if (start < 0) return null;
+  const form = body.slice(start, body.indexOf('</form>', start));
+  const values = {};
+  for (const m of form.matchAll(/<input type="(hidden|text)" name="([^"]*)"(?: id="[^"]*")?(?: placeholder="[^"]*")? value="([^"]*)"/g)) {
+    values[htmlText(m[2])] = htmlText(m[3]);
+  }
+  for (const m of form.matchAll(/<input type="checkbox" name="([^"]*)" value="1" id="[^"]*" (checked)?/g)) {
+    if (m[2]) values[htmlText(m[1])] = '1';
+  }
+  for (const m of form.matchAll(/<textarea name="([^"]*)"[^>]*>([\s\S]*?)<\/textarea>/g)) {
+    values[htmlText(m[1])] = htmlText(m[2].replace(/^\n/, '')).replace(/\r?\n/g, '\r\n');
+  }
+  for (const m of form.matchAll(/<select name="([^"]*)"[^>]*>([\s\S]*?)<\/select>/g)) {
+    const selected = /<option value="([^"]*)" selected>/.exec(m[2]) || /<option value="([^"]*)"/.exec(m[2]);
+    values[htmlText(m[1])] = selected ? htmlText(selected[1]) : '';
+  }
+  return values.tabulon_token ? values : null;
 }
 
 function excerpt(text, at) {
@@ -166,7 +216,8 @@ function excerpt(text, at) {
 
 // The alerts above the view: each { type: 'saved' | 'save-failed' | 'query-error' | 'other', text }.
 function alertsOf(body) {
-  const head = body.slice(0, Math.max(0, body.indexOf('<div class="header">')));
+  const ends = [body.indexOf('<div class="header">'), body.indexOf('<form method="post"')].filter((i) => i >= 0);
+  const head = body.slice(0, ends.length ? Math.min(...ends) : body.length);
   const alerts = [];
   const pattern = /<div class="alert (alert-success|alert-danger) alert-dismissible fade show" role="alert">(.*?)<button type="button" class="close"/gs;
   for (const m of head.matchAll(pattern)) {
@@ -191,7 +242,9 @@ class Visitor {
     this.pending = null;
     // Rows this visitor may edit: its share of the seeded rows and the rows it added.
     this.own = [];
-    for (let id = 1; id <= seedRows; id++) if (id % visitorCount === number % visitorCount) this.own.push(id);
+    for (let id = 1; id <= seedRows; id++) {
+      if (id % visitorCount === number % visitorCount && !hotRows.includes(id) && !intruderRows.includes(id)) this.own.push(id);
+    }
   }
 
   values() {
@@ -250,7 +303,9 @@ class Visitor {
       return;
     }
     const id = Number(results[0].text.slice('Saved: ID => '.length));
-    if (save.isNew) {
+    if (save.hot) {
+      // The row is checked by the per-field journal.
+    } else if (save.isNew) {
       if (!(id > seedRows) || newIds.has(id)) problem(`${what}: the new record ${save.token} got the key ${id}, seen before`);
       newIds.add(id);
       save.id = id;
@@ -261,32 +316,20 @@ class Visitor {
     save.outcome = 'saved';
   }
 
-  async save(isNew) {
-    const { token, form } = this.values();
-    let id = '';
-    if (isNew) {
-      count('open new form');
-      const f = await this.browser.request('GET', `${base.pathname}?entry=0&sort=:&q=&action=new`);
-      const page = classify(f, 'open new form');
-      if (page && page.kind === 'page' && !page.body.includes('[auto increment]')) problem('open new form: no form');
-    } else {
-      id = String(pick(this.own));
-      count('open edit form');
-      const f = await this.browser.request('GET', `${base.pathname}?entry=0&sort=:&q=&action=edit&id=${id}`);
-      const page = classify(f, 'open edit form');
-      const shown = page && page.kind === 'page' && !duringOutage(f);
-      if (shown && !page.body.includes(`name="id" id="id" placeholder="" value="${id}"`)) {
-        problem(`open edit form: record ${id} is not in the form`);
-      }
-    }
-    const post = { action: 'save' };
-    if (!isNew) post.editrecord = '1';
-    Object.assign(post, { id }, form);
-    const save = { visitor: this.number, token, isNew, id: isNew ? null : Number(id), form, outcome: 'unknown' };
-    journal.push(save);
-    const what = isNew ? 'save new' : 'save edit';
+  // Opens the record form as a browser does; gives its values (hidden fields included), or null.
+  async openForm(path, what, id) {
     count(what);
-    const r = await this.browser.request('POST', base.pathname, post);
+    const f = await this.browser.request('GET', path);
+    const page = classify(f, what);
+    if (!page || page.kind !== 'page') return { values: null, r: f };
+    const values = formValues(page.body);
+    if (!values && !duringOutage(f)) problem(`${what}: no record form: ${page.body.slice(0, 200)}`);
+    if (values && id !== '' && values.id !== id) problem(`${what}: record ${id} is not in the form (${values.id})`);
+    return { values, r: f };
+  }
+
+  // A save's answer: the move to the listing, followed to the alert it shows, or the form again with its alert.
+  async answer(save, r, what) {
     save.inOutage = duringOutage(r);
     // Posted while the server was being stopped.
     save.inFlight = r.started <= outage.stopEnd && r.ended >= outage.stopBegin;
@@ -294,18 +337,71 @@ class Visitor {
     if (!answer) return;
     if (answer.kind === 'connection-error') {
       save.outcome = 'failed';
-      save.error = answer.body.trim();
+      save.error = unreachable;
       return;
     }
-    if (answer.kind !== 'redirect') {
-      problem(`${what}: no redirect after the save: ${answer.body.slice(0, 200)}`);
+    if (answer.kind === 'page') {
+      // The form again: the save did not happen, and the alert says why.
+      const alerts = alertsOf(answer.body);
+      save.outcome = alerts.length && answer.body.includes('<form method="post"') ? 'failed' : 'unknown';
+      save.error = alerts.map((a) => a.text).join(' | ');
+      if (save.outcome === 'unknown') problem(`${what}: neither a move to the listing nor the form: ${answer.body.slice(0, 200)}`);
       return;
     }
     this.pending = save;
-    const servedBy = r.servedBy;
-    const shown = await this.listing(base.pathname, 'listing after save');
-    if (shown && shown.servedBy && servedBy && shown.servedBy !== servedBy && save.outcome === 'saved') crossPoolSaves++;
+    const shown = await this.listing(answer.redirect, 'listing after save');
+    if (shown && shown.servedBy && r.servedBy && shown.servedBy !== r.servedBy && save.outcome === 'saved') crossPoolSaves++;
     // A pending result that a failed listing did not show waits for the next listing.
+  }
+
+  async save(isNew) {
+    const { token, form } = this.values();
+    const id = isNew ? '' : String(pick(this.own));
+    const opened = await this.openForm(`${base.pathname}?entry=0&sort=:&q=&action=${isNew ? 'new' : `edit&id=${id}`}`,
+      isNew ? 'open new form' : 'open edit form', id);
+    // Without the form there is no token: a visitor would try later.
+    if (!opened.values) return;
+    const post = { ...opened.values, ...form };
+    if (!form.active) delete post.active;
+    const save = { visitor: this.number, token, isNew, id: isNew ? null : Number(id), form, outcome: 'unknown' };
+    journal.push(save);
+    const what = isNew ? 'save new' : 'save edit';
+    count(what);
+    const r = await this.browser.request('POST', base.pathname, post);
+    await this.answer(save, r, what);
+    if (save.outcome === 'failed' && !save.inOutage && !save.inFlight && save.error !== unreachable) {
+      problem(`${what}: the save of ${token} failed: ${save.error}`);
+    }
+  }
+
+  // One field of a shared row: the field is this visitor's, the row is shared with every visitor.
+  async hotEdit() {
+    const row = pick(hotRows);
+    const [field, title] = hotFields[this.number % hotFields.length];
+    const token = `${runId}h${this.number}-${++this.serial}`;
+    const value = field === 'email' ? `${token}@hot.example.org` : `${token} ${field}`;
+    const opened = await this.openForm(`${base.pathname}?action=edit&id=${row}`, 'open hot form', String(row));
+    if (!opened.values) return;
+    const entry = { visitor: this.number, row, field, value, token, outcome: 'unknown', formEnded: opened.r.ended };
+    hotJournal.push(entry);
+    count('save hot field');
+    const r = await this.browser.request('POST', base.pathname, { ...opened.values, [field]: value });
+    entry.postStarted = r.started;
+    entry.postEnded = r.ended;
+    const save = { token, outcome: 'unknown', hot: true };
+    await this.answer(save, r, 'save hot field');
+    entry.outcome = save.outcome;
+    entry.error = save.error;
+    if (save.outcome !== 'failed') return;
+    if (save.error.startsWith('Someone else changed this record while you edited it')) {
+      entry.outcome = 'conflict';
+      count('hot conflict');
+      // Only a field this visitor changed can be in conflict.
+      const named = hotFields.filter(([, t]) => save.error.includes(`${t} is now`)).map(([, t]) => t);
+      if (named.length !== 1 || named[0] !== title) problem(`save hot field: a conflict on ${named.join(', ')}, not ${title}: ${save.error}`);
+    } else if (!save.inOutage && save.error !== unreachable) {
+      problem(`save hot field: the save of ${token} failed: ${save.error}`);
+    }
   }
 
   async step() {
@@ -324,9 +420,10 @@ class Visitor {
       const arrow = sort.endsWith('asc') ? 'arrow-up' : 'arrow-down';
       const hasRows = page && page.kind === 'page' && page.body.includes('<tr><td>');
       if (hasRows && !page.body.includes(`class="${arrow}"`)) problem(`sort ${sort}: no ${arrow}`);
-    } else if (roll < 0.7) await this.findOwn();
-    else if (roll < 0.85) await this.save(true);
-    else await this.save(false);
+    } else if (roll < 0.65) await this.findOwn();
+    else if (roll < 0.78) await this.save(true);
+    else if (roll < 0.88) await this.save(false);
+    else await this.hotEdit();
   }
 
   // A search for a record this visitor added finds exactly that record.
@@ -359,9 +456,13 @@ async function crossPool() {
   const v = new Visitor(0);
   for (let attempt = 0; attempt < 20 && crossPoolSaves === 0; attempt++) {
     const { token, form } = v.values();
+    const opened = await v.openForm(`${base.pathname}?action=new`, 'cross-pool form', '');
+    if (!opened.values) break;
     const save = { visitor: 0, token, isNew: true, id: null, form, outcome: 'unknown' };
     journal.push(save);
-    const r = await v.browser.request('POST', base.pathname, Object.assign({ action: 'save', id: '' }, form));
+    const post = { ...opened.values, ...form };
+    if (!form.active) delete post.active;
+    const r = await v.browser.request('POST', base.pathname, post);
     const answer = classify(r, 'cross-pool save');
     if (!answer || answer.kind !== 'redirect') {
       problem('cross-pool save: no redirect');
@@ -383,6 +484,119 @@ async function crossPool() {
   }
   v.browser.close();
   if (crossPoolSaves === 0) problem('cross-pool: no save and its redirect were served by different masters');
+}
+
+// Requests that must change nothing, sent over and over while the visitors work, each with this session's real
+// token and the key of a row no visitor owns: the answer is the move to the listing, which shows the refusal.
+async function intruder(deadline) {
+  const v = new Visitor(-1);
+  const own = `${base.protocol}//${base.host}`;
+  const refused = 'A request from another site was refused; nothing was changed.';
+  const expired = 'This form has expired or did not come from this page; nothing was changed. Please try again.';
+  const tooLarge = 'The form is larger than this server takes; nothing was saved.';
+  const tooMany = 'The form has more fields than this server takes; nothing was saved.';
+  const otherPort = `${base.protocol}//${base.hostname}:${Number(base.port) + 1000}`;
+  const attacks = [
+    { name: 'delete from another host', kind: 'del', headers: { Origin: 'http://other.test' }, alert: refused },
+    { name: 'save from another port', kind: 'edit', headers: { Origin: otherPort }, alert: refused },
+    { name: 'new record from another port', kind: 'new', headers: { Origin: otherPort }, alert: refused },
+    { name: 'delete with Referer of another host', kind: 'del', headers: { Referer: 'http://other.test/page.html' },
+      alert: refused },
+    { name: 'save marked same-site', kind: 'edit', headers: { 'Sec-Fetch-Site': 'same-site', Origin: own }, alert: refused },
+    { name: 'delete marked cross-site', kind: 'del', headers: { 'Sec-Fetch-Site': 'cross-site' }, alert: refused },
+    { name: 'delete by GET', kind: 'get-del', headers: {}, alert: refused },
+    { name: 'delete without the token', kind: 'del', headers: { Origin: own }, noToken: true, alert: expired },
+    { name: 'save over post_max_size', kind: 'large', headers: { Origin: own }, alert: tooLarge },
+    { name: 'save with 100,000 names', kind: 'names', headers: { Origin: own }, alert: tooMany },
+  ];
+  let round = 0;
+  // Every attack at least once, however short the run.
+  while (now() < deadline || round < attacks.length) {
+    const attack = attacks[round++ % attacks.length];
+    const row = intruderRows[round % intruderRows.length];
+    const opened = await v.openForm(`${base.pathname}?action=edit&id=${row}`, 'intruder form', String(row));
+    if (!opened.values) continue;
+    const form = { ...opened.values, name: `${runId} intruder`, email: `${runId}-intruder@example.org` };
+    if (attack.noToken) delete form.tabulon_token;
+    let method = 'POST';
+    let path = base.pathname;
+    let body;
+    if (attack.kind === 'del') {
+      body = { action: 'del', tabulon_key: form.tabulon_key, ...(form.tabulon_token ? { tabulon_token: form.tabulon_token } : {}) };
+    } else if (attack.kind === 'get-del') {
+      method = 'GET';
+      path = `${base.pathname}?${new URLSearchParams({ action: 'del', id: String(row), tabulon_key: form.tabulon_key,
+        tabulon_token: form.tabulon_token })}`;
+    } else if (attack.kind === 'new') {
+      body = { ...form, id: '' };
+      delete body.editrecord;
+      delete body.tabulon_key;
+      delete body.tabulon_shown;
+    } else if (attack.kind === 'large') {
+      body = `${new URLSearchParams(form)}&notes=${'x'.repeat(2 * 1024 * 1024 + 1024)}`;
+    } else if (attack.kind === 'names') {
+      const names = [];
+      for (let i = 0; i < 100000; i++) names.push(`n${i}=1`);
+      body = `${new URLSearchParams(form)}&${names.join('&')}`;
+    } else {
+      body = form;
+    }
+    count(`intruder: ${attack.name}`);
+    // PHP answers a body over post_max_size only once the web server has handed it all over, which takes seconds.
+    const big = attack.kind === 'large' || attack.kind === 'names';
+    const r = await v.browser.request(method, path, body, attack.headers, big ? 120000 : 30000);
+    if (big) count(`intruder: ${attack.name}: answered in ${Math.ceil((r.ended - r.started) / 1000)} s or less`);
+    // The web server itself refuses a body over its limit, which the site sets to PHP's post_max_size.
+    if (attack.kind === 'large' && r.status === 413) {
+      count('status 413');
+      intrusions[`${attack.name} (refused by the web server, 413)`] = (intrusions[`${attack.name} (refused by the web server, 413)`] || 0) + 1;
+      continue;
+    }
+    // PHP itself warns at start-up about a body it does not parse whole, before the page runs; shown (as this
+    // site shows every message), the warning is output before the headers, so the session cannot start either.
+    const warning = /^\s*(PHP )?Warning: +(PHP Request Startup|Unknown): (POST Content-Length of \d+ bytes exceeds the limit of \d+ bytes|Input variables exceeded \d+)[^\n]*\n(\s*Warning: session_start\(\): Session cannot be started after headers have already been sent[^\n]*\n)?/;
+    let sessionLost = false;
+    if (warning.test(r.text)) {
+      phpStartupWarnings++;
+      sessionLost = warning.exec(r.text)[4] !== undefined;
+      r.text = r.text.replace(warning, '');
+    }
+    const answer = classify(r, `intruder: ${attack.name}`);
+    if (!answer || answer.kind === 'connection-error') continue;
+    if (answer.kind !== 'redirect') {
+      problem(`intruder: ${attack.name}: no move to the listing: ${answer.body.slice(0, 200)}`);
+      continue;
+    }
+    const l = await v.browser.request('GET', answer.redirect);
+    const page = classify(l, `intruder: listing after ${attack.name}`);
+    if (!page || page.kind !== 'page') continue;
+    const alerts = alertsOf(page.body).map((a) => a.text);
+    if (sessionLost && alerts.length === 0) {
+      intrusions[`${attack.name} (alert lost with the session)`] = (intrusions[`${attack.name} (alert lost with the session)`] || 0) + 1;
+    } else if (alerts.length !== 1 || alerts[0] !== attack.alert) {
+      problem(`intruder: ${attack.name}: the listing shows ${JSON.stringify(alerts)}, not the refusal`);
+    } else {
+      intrusions[attack.name] = (intrusions[attack.name] || 0) + 1;
+    }
+  }
+  v.browser.close();
+}
+
+// A save reported saved may be overwritten only by a save whose form showed it: a save of the same field from a
+// form read before the first was posted, posted after the first was answered, must be a conflict.
+function lostUpdates() {
+  let lost = 0;
+  const saved = hotJournal.filter((e) => e.outcome === 'saved');
+  for (const a of saved) {
+    for (const b of saved) {
+      if (a === b || a.row !== b.row || a.field !== b.field) continue;
+      if (b.formEnded < a.postStarted && b.postStarted > a.postEnded) {
+        lost++;
+        problem(`lost update: ${a.token} (row ${a.row}, ${a.field}) was overwritten by ${b.token} from a stale form`);
+      }
+    }
+  }
+  return lost;
 }
 
 function run(command) {
@@ -419,12 +633,16 @@ async function main() {
     const tasks = [];
     if (options['outage-at'] !== undefined) tasks.push(scheduleOutage(start));
     for (let n = 0; n < visitorCount; n++) tasks.push(new Visitor(n).run(deadline));
+    tasks.push(intruder(deadline));
     await Promise.all(tasks);
   }
   const elapsed = (now() - start) / 1000;
   const sorted = latencies.slice().sort((a, b) => a - b);
   const saves = { saved: 0, failed: 0, unknown: 0 };
   for (const s of journal) saves[s.outcome]++;
+  const hot = { saved: 0, conflict: 0, failed: 0, unknown: 0 };
+  for (const e of hotJournal) hot[e.outcome]++;
+  hot.lostUpdates = lostUpdates();
   const figures = {
     requests: latencies.length,
     seconds: Number(elapsed.toFixed(1)),
@@ -434,6 +652,9 @@ async function main() {
     p99ms: Number(percentile(sorted, 99).toFixed(1)),
     maxms: Number((sorted[sorted.length - 1] || 0).toFixed(1)),
     saves,
+    hot,
+    intrusionsRefused: intrusions,
+    phpStartupWarnings,
     crossPoolSaves,
     counts,
   };
@@ -445,7 +666,7 @@ async function main() {
     if (outageSeen.connectionErrors === 0) problem('outage: no page showed the connection error');
     if (outageSeen.pagesAfterRestart === 0) problem('outage: no page was served after MariaDB was started again');
   }
-  fs.writeFileSync(options.journal, JSON.stringify({ seedRows, figures, saves: journal }, null, 1));
+  fs.writeFileSync(options.journal, JSON.stringify({ seedRows, hotRows, intruderRows, figures, saves: journal, hot: hotJournal }, null, 1));
   console.log(JSON.stringify(figures));
   for (const p of problems.slice(0, 30)) console.log(`problem: ${p}`);
   if (problems.length > 30) console.log(`... and ${problems.length - 30} more problems`);

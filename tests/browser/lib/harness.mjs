@@ -13,6 +13,9 @@ function required(name) {
 }
 
 export const baseUrl = () => required('TABULON_BROWSER_URL');
+// A second web server on another port, serving the folder TABULON_BROWSER_FOREIGN_DIR: pages of another origin.
+export const foreignUrl = () => required('TABULON_BROWSER_FOREIGN_URL');
+export const foreignDir = () => required('TABULON_BROWSER_FOREIGN_DIR');
 export const outputDir = () => required('TABULON_BROWSER_OUTPUT');
 
 // The settings as `pagevane settings` printed them from the published document: name=value lines (defaults
@@ -54,11 +57,12 @@ export const DESKTOP = { viewport: { width: 1280, height: 800 } };
 export const PHONE = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 
 // One browser per test file, with a fresh profile that is removed when it closes. Playwright takes the profile
-// folder itself (as --user-data-dir) through a persistent context. `screen` is DESKTOP, PHONE or the like.
-export async function launchBrowser(screen = { viewport: { width: 1280, height: 900 } }) {
+// folder itself (as --user-data-dir) through a persistent context. `screen` is DESKTOP, PHONE or the like;
+// `extraArgs` go to Chromium as they are (host name rules, for one).
+export async function launchBrowser(screen = { viewport: { width: 1280, height: 900 } }, extraArgs = []) {
   const profile = mkdtempSync(path.join(tmpdir(), 'tabulon-chromium-'));
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
+    '--disable-component-update', '--disable-sync', ...extraArgs];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.TABULON_CHROMIUM || '/usr/bin/chromium',
@@ -73,6 +77,23 @@ export async function launchBrowser(screen = { viewport: { width: 1280, height: 
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+// The table's checksum as the database computes it over every row: any change to any row changes it.
+export function tableChecksum(table) {
+  return sql(`CHECKSUM TABLE \`${table}\` EXTENDED`)[0][1];
+}
+
+// Answers every dialog the page opens from now on with accept or dismiss; gives the list of the dialogs seen
+// (type and message), which grows as they come.
+export function answerDialogs(page, accept) {
+  const seen = [];
+  page.removeAllListeners('dialog');
+  page.on('dialog', async (dialog) => {
+    seen.push({ type: dialog.type(), message: dialog.message() });
+    await (accept ? dialog.accept() : dialog.dismiss());
+  });
+  return seen;
 }
 
 // A page whose problems fail the test: script errors, failed requests, PHP notices in the markup.

@@ -1311,12 +1311,12 @@ class TabulonListing
         }
 
         $pagination = $this->pagination($script, $entry, $total, $bound, $sort_link, $q_link);
-        // A keyboard reaches the page list without going through every row.
+        // The first stop of a keyboard: it reaches the page list without going through every row.
         $skip = $pagination !== '' && count($rows) > 0 ? '<a class="skip-link" href="#' . $this->pages_id()
             . "\">Skip to the page list</a>\n" : '';
-        return '<div class="header">' . $this->search_bar($script, $entry, $sort_link, $q_link, $search_column,
+        return $skip
+            . '<div class="header">' . $this->search_bar($script, $entry, $sort_link, $q_link, $search_column,
                 $search_value) . "</div>\n"
-            . $skip
             . "<div class=\"table-scroll\">\n"
             . "<table class=\"table\">\n"
             . '<tr class="thead">' . $header . "</tr>\n"

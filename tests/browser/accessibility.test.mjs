@@ -1,7 +1,6 @@
 // The published page as every visitor meets it: axe-core on the listing, both forms, an alert and a search
 // without a result, on a desktop window and on a phone; and on the phone the page's width and its targets.
-// axe's reports are kept beside the screenshots. Tests marked todo wait for the runtime's markup (labels,
-// header cells, the scrolling box around the listing): they run and report, and fail nothing yet.
+// axe's reports are kept beside the screenshots.
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -17,7 +16,6 @@ const object = objectSelector(settings);
 const table = settings.m_strTable;
 const key = settings.m_strPrimaryKey;
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-const RUNTIME_MARKUP = 'runtime markup';
 
 // What the stylesheet, the settings and the published page's head answer for; the rest of axe's findings are
 // about the markup the runtime writes.
@@ -90,13 +88,6 @@ const smallTargets = (page) => page.$$eval(
       .filter(({ rect }) => rect.width < 24 || rect.height < 24)
       .map(({ what, rect }) => `${what} ${rect.width.toFixed(1)}x${rect.height.toFixed(1)}`));
 
-// Which cases fail today because the runtime writes no names, roles or scrolling box yet; set to false as the
-// runtime's markup lands.
-const waitsForMarkup = {
-  axe: { listing: true, 'new-form': true, 'edit-form': true, alert: true, 'no-result': true },
-  phoneWidth: { listing: true, 'new-form': false, 'edit-form': false, alert: true, 'no-result': false },
-};
-const todoIf = (waits) => (waits ? { todo: RUNTIME_MARKUP } : {});
 
 test('every colour pair of the published style keeps its WCAG AA contrast', (t) => {
   const pairs = colourPairs(settings);
@@ -129,14 +120,14 @@ for (const [screenName, screen] of [['1280x800', DESKTOP], ['390x844', PHONE]]) 
           const own = grave(violations.filter((v) => PAGE_AND_STYLE_RULES.includes(v.id)));
           assert.equal(own.length, 0, describeViolations(own));
         });
-        await t.test('0 critical and 0 serious violations', todoIf(waitsForMarkup.axe[state.name]), () => {
+        await t.test('0 critical and 0 serious violations', () => {
           assert.equal(grave(violations).length, 0, describeViolations(grave(violations)));
         });
         assert.deepEqual(await page.checkClean(), []);
       });
 
       if (screen !== PHONE) continue;
-      test(`${state.name}: the page is no wider than the phone`, todoIf(waitsForMarkup.phoneWidth[state.name]), async () => {
+      test(`${state.name}: the page is no wider than the phone`, async () => {
         await state.open(page);
         await assertNoWiderThanTheScreen(page);
       });
@@ -147,7 +138,7 @@ for (const [screenName, screen] of [['1280x800', DESKTOP], ['390x844', PHONE]]) 
     }
 
     if (screen !== PHONE) return;
-    test('the listing table scrolls inside its own box, the page stays', { todo: RUNTIME_MARKUP }, async () => {
+    test('the listing table scrolls inside its own box, the page stays', async () => {
       await page.goto(baseUrl());
       await assertScrollsInItsBox(page);
     });

@@ -1,7 +1,6 @@
 // The published page without a mouse, in Chromium: sort, search, page, add, save, edit, delete and close the
-// alert with Tab, Shift+Tab, Enter, Space and typing only; and the focus ring on every stop Tab makes. Tests
-// marked todo wait for the runtime's markup (a skip link, focus placed on the form and the alert, links that
-// act as the buttons they look like): they run and report, and fail nothing yet.
+// alert with Tab, Shift+Tab, Enter, Space and typing only; the skip link, the focus placed on the form's first
+// field and on the alert, links that act as the buttons they look like; and the focus ring on every stop Tab makes.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
@@ -12,7 +11,6 @@ const settings = readSettings();
 const object = objectSelector(settings);
 const table = settings.m_strTable;
 const key = settings.m_strPrimaryKey;
-const RUNTIME_MARKUP = { todo: 'runtime markup' };
 // More stops than the page has: a walk that does not find its target ends here.
 const MAX_STOPS = 400;
 
@@ -93,7 +91,7 @@ describe('keyboard only', () => {
     assert.equal(param('entry'), settings.m_nRowsPerPage);
   });
 
-  test('the first Tab reaches a skip link that jumps past the rows to the page list', RUNTIME_MARKUP, async () => {
+  test('the first Tab reaches a skip link that jumps past the rows to the page list', async () => {
     await page.goto(baseUrl());
     await page.keyboard.press('Tab');
     assert.ok(await focusIs(`${object} .skip-link`), `the first stop is ${await focused()}`);
@@ -110,7 +108,7 @@ describe('keyboard only', () => {
     assert.equal(param('action'), 'new');
   });
 
-  test('the form opens with the focus on its first field that can be changed', RUNTIME_MARKUP, async () => {
+  test('the form opens with the focus on its first field that can be changed', async () => {
     await page.goto(`${baseUrl()}?action=new`);
     assert.ok(await focusIs('#title'), `the focus is on ${await focused()}`);
   });
@@ -137,7 +135,7 @@ describe('keyboard only', () => {
     await screenshot(page, 'keyboard-saved-alert');
   });
 
-  test('after a save the focus is on the alert', RUNTIME_MARKUP, async () => {
+  test('after a save the focus is on the alert', async () => {
     await page.goto(`${baseUrl()}?action=new`);
     await page.locator('#title').fill('Typed without a mouse, twice');
     await page.locator('#author').fill('K. Board');
@@ -177,7 +175,7 @@ describe('keyboard only', () => {
     assert.equal(storedTitle(savedId), 'Typed without a mouse, edited');
   });
 
-  test('Space on Edit opens the form, as on the button it looks like', RUNTIME_MARKUP, async () => {
+  test('Space on Edit opens the form, as on the button it looks like', async () => {
     assert.ok(savedId, 'the save test ran first');
     await page.goto(baseUrl());
     await tabTo(editButton, { row: String(savedId) });
@@ -205,7 +203,7 @@ describe('keyboard only', () => {
     assert.deepEqual(await page.checkClean(), []);
   });
 
-  test('Space on Delete asks for the confirmation, as on the button it looks like', RUNTIME_MARKUP, async () => {
+  test('Space on Delete asks for the confirmation, as on the button it looks like', async () => {
     await page.goto(baseUrl());
     let asked = null;
     page.once('dialog', async (dialog) => {

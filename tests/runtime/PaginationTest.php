@@ -56,8 +56,8 @@ class PaginationTest extends RuntimeTestCase
             . "   <li><a href=\"$path?entry=3\">2</a></li>\n"
             . "   <li><a href=\"$path?entry=3\">Next</a></li>\n"
             . "</ul>\n</nav>\n", $this->view($path));
-        $this->assertStringContainsString("</div>\n<a class=\"skip-link\" href=\"#tabulon-pages-1\">Skip to the page list</a>\n"
-            . "<div class=\"table-scroll\">\n<table class=\"table\">\n", $this->view($path));
+        $this->assertStringStartsWith("<a class=\"skip-link\" href=\"#tabulon-pages-1\">Skip to the page list</a>\n"
+            . '<div class="header">', $this->view($path));
     }
 
     public function testEveryPageOfAHundredPagesListsEveryPage()

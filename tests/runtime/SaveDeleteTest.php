@@ -126,10 +126,11 @@ class SaveDeleteTest extends RuntimeTestCase
         // Cid, the third by name, deleted from its page: that page is gone, so the last one left shows.
         $content = $this->deleteThroughListing($path . '?entry=2&sort=name:asc&q=' . urlencode('name:'), '3');
         $this->assertNull(self::person(3));
-        $this->assertStringStartsWith(Markup::successAlert('Deleted: No. => 3') . Markup::FOCUS . '<div class="header">', $content);
+        $this->assertStringStartsWith(Markup::successAlert('Deleted: No. => 3') . Markup::FOCUS . Markup::SKIP . '<div class="header">',
+            $content);
         $this->assertSame(array('2'), self::listedKeys($content));
         $this->assertStringContainsString("?entry=1&sort=name:ASC&q=name%3A&action=new'", $content);
-        $this->assertStringStartsWith('<div class="header">', $this->view($path), 'the alert shows once');
+        $this->assertStringStartsWith(Markup::SKIP . '<div class="header">', $this->view($path), 'the alert shows once');
 
         // A save's alert still waiting stands below the delete's.
         $this->postForm($path, array_merge(array(array('editrecord', '1'), array('id', '1')), self::formPairs('Anna', 'Oslo')));
@@ -138,7 +139,7 @@ class SaveDeleteTest extends RuntimeTestCase
             array('tabulon_token', $token))));
         // The same delete posted again (an old tab) finds no row, and says so.
         $this->assertStringStartsWith(Markup::dangerAlert('No record with this key was found; nothing was deleted.')
-            . Markup::successAlert('Saved: No. => 1') . Markup::FOCUS . '<div class="header">', $again);
+            . Markup::successAlert('Saved: No. => 1') . Markup::FOCUS . Markup::SKIP . '<div class="header">', $again);
         $this->assertSame(array('2'), self::listedKeys($again), 'the first page, newest key first');
     }
 

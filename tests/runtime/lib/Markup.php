@@ -12,7 +12,7 @@ class Markup
     // A page list that follows rows is led to by the skip link.
     public static function listing($bar, $headerCells, $rows, $pagination = '')
     {
-        return '<div class="header">' . $bar . "</div>\n" . ($pagination !== '' && $rows !== '' ? self::SKIP : '')
+        return ($pagination !== '' && $rows !== '' ? self::SKIP : '') . '<div class="header">' . $bar . "</div>\n"
             . "<div class=\"table-scroll\">\n<table class=\"table\">\n<tr class=\"thead\">" . $headerCells
             . "</tr>\n" . $rows . "</table>\n</div>\n" . $pagination;
     }

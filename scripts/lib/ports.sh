@@ -17,3 +17,12 @@ PORT_BROWSER_HTTP=${TABULON_BROWSER_HTTP_PORT:-$((8471 + lib_port_offset))}   # 
 PORT_SITE_HTTP=$((8481 + lib_port_offset))        # the site's nginx on one PHP-FPM master
 PORT_SITE_POOLS_HTTP=$((8482 + lib_port_offset))  # the site's nginx on two PHP-FPM masters in round-robin
 PORT_SITE_REDIS=$((6391 + lib_port_offset))       # the site's Redis for the sessions of the two masters
+# The site's Galera cluster (scripts/site cluster): node N (1 to 3) uses the port of each line plus N - 1. They
+# lie below the range the system hands out for outgoing connections (ip_local_port_range, 32768 and up), so that
+# no client connection holds one when a node starts or rejoins.
+PORT_CLUSTER_DB=$((23066 + lib_port_offset))      # its MariaDB (23066 to 23068)
+PORT_CLUSTER_GCOMM=$((23071 + lib_port_offset))   # its group communication (replication)
+PORT_CLUSTER_IST=$((23074 + lib_port_offset))     # its incremental state transfer, for a rejoining node
+PORT_CLUSTER_SST=$((23077 + lib_port_offset))     # its full state transfer by rsync, for a new node
+PORT_CLUSTER_HTTP=$((8491 + lib_port_offset))     # its nginx, one server per node on that node's PHP-FPM master
+PORT_CLUSTER_REDIS=$((6392 + lib_port_offset))    # its Redis for the sessions of the three masters

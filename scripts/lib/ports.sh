@@ -13,6 +13,7 @@ PORT_DEMO_HTTP=${PORT:-$((8080 + lib_port_offset))}   # the demo's web server; P
 PORT_RUNTIME_HTTP=$((8461 + lib_port_offset))     # the runtime suite's web server
 PORT_BENCH_HTTP=$((8462 + lib_port_offset))       # the runtime benchmark's web server
 PORT_BENCH_ADMINER=$((8463 + lib_port_offset))    # the runtime benchmark's web server for Adminer
+PORT_BENCH_DELAY=$((23070 + lib_port_offset))     # the runtime benchmark's delaying proxy in front of its MariaDB
 PORT_BROWSER_HTTP=${TABULON_BROWSER_HTTP_PORT:-$((8471 + lib_port_offset))}   # the browser suite's web server
 PORT_SITE_HTTP=$((8481 + lib_port_offset))        # the site's nginx on one PHP-FPM master
 PORT_SITE_POOLS_HTTP=$((8482 + lib_port_offset))  # the site's nginx on two PHP-FPM masters in round-robin

@@ -219,7 +219,9 @@ class Visitor {
     const controls = formControls(opened.body);
     const shown = controls.find(([name]) => name === field);
     if (!shown) {
-      problem(`open edit form: row ${id} has no field ${field}`);
+      // A form without its fields: the row could not be read, and the page did not say so.
+      problem(`open edit form on node ${opened.r.node}${nodeDown(opened.r.node, opened.r) ? ' (its node down or joining)' : ''}:`
+        + ` row ${id} has no field ${field}; its controls: ${controls.map(([n]) => n).join(' ')}`);
       return;
     }
     const value = `${runId}-v${this.number}-${++this.serial} ${field}`.slice(0, editable[field]);
@@ -240,13 +242,19 @@ class Visitor {
       save.outcome = 'failed';
       save.how = 'database error: ' + answer.body.replace(/<[^>]*>/g, ' ').trim().slice(0, 200);
     } else if (answer.kind === 'redirect') {
-      // The result waits in the session for the next listing, on whichever node it comes.
-      for (let attempt = 0; attempt < 5 && save.outcome === 'unknown'; attempt++) {
+      // The result waits in the session for the next listing, on whichever node it comes; a visitor whose
+      // listing failed reloads it.
+      for (let attempt = 0; attempt < 20 && save.outcome === 'unknown'; attempt++) {
         const listing = await this.get(this.node(), base, 'listing after save', true);
         save.ended = listing.r.ended;
         if (listing.kind !== 'listing') continue;
-        if (listing.alerts.length !== 1) {
-          problem(`listing after save: ${listing.alerts.length} alerts for the save of ${value}`);
+        // On a node that is not ready the listing's own reading fails too, in a second alert.
+        const extra = listing.alerts.length === 2 && nodeDown(listing.r.node, listing.r)
+          && listing.alerts[1].type === 'danger';
+        if (listing.alerts.length !== 1 && !extra) {
+          problem(`listing after save on node ${listing.r.node}${nodeDown(listing.r.node, listing.r) ? ' (its node down or joining)' : ''}:`
+            + ` ${listing.alerts.length} alerts for the save of ${value}: `
+            + listing.alerts.map((a) => a.text).join(' | '));
           break;
         }
         save.outcome = listing.alerts[0].type === 'success' ? 'saved' : 'failed';
@@ -255,7 +263,10 @@ class Visitor {
     } else if (answer.kind === 'listing') {
       problem(`save of ${value}: a listing without a redirect`);
     }
-    if (save.outcome === 'unknown') problem(`save of ${value} on node ${node}: no answer said how it went`);
+    if (save.outcome === 'unknown') {
+      problem(`save of ${value} on node ${node}: no answer said how it went (${answer.kind}: `
+        + `${(answer.text || answer.body || '').replace(/\s+/g, ' ').slice(0, 160)})`);
+    }
     if (save.outcome === 'saved') await this.readBack(save);
   }
 

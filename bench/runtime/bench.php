@@ -238,6 +238,7 @@ foreach ($cases as $name => $case) {
 // the database's socket and, with BENCH_DELAY_PORT, through the delaying proxy on that port (bench/runtime/
 // delay-proxy.py), as with a database on another host. The figures are ratios to the floor.
 $delayPort = (int)getenv('BENCH_DELAY_PORT');
+$proxyLog = (string)getenv('BENCH_PROXY_LOG');
 $links = array('socket' => 'localhost');
 if ($delayPort) {
     $links['delayed'] = "127.0.0.1:$delayPort";
@@ -276,10 +277,11 @@ printf("\nacross a network: medians of %d timed requests; %s\n", $runs, implode(
     return sprintf('%s: a round trip %.3f ms', $link, 1000 * $network[$link]['roundTrip']);
 }, array_keys($network))));
 if ($delayPort) {
-    printf("  delayed: through a proxy that holds every chunk %s ms each way\n", getenv('BENCH_DELAY_MS'));
+    printf("  delayed: through a proxy that holds every chunk %s ms each way; round trips: those each request's"
+        . " connections waited for (floor / runtime / Adminer)\n", getenv('BENCH_DELAY_MS'));
 }
-printf("%-26s %-8s %10s %10s %10s %14s %14s %16s\n", 'case', 'link', 'floor', 'runtime', 'Adminer', 'runtime/floor',
-    'Adminer/floor', 'runtime/Adminer');
+printf("%-26s %-8s %10s %10s %10s %14s %14s %16s %12s\n", 'case', 'link', 'floor', 'runtime', 'Adminer', 'runtime/floor',
+    'Adminer/floor', 'runtime/Adminer', 'round trips');
 foreach ($cases as $name => $case) {
     list($query, $adminerQuery, $floorQuery) = $case($rows);
     foreach ($network as $link => $via) {
@@ -312,11 +314,36 @@ foreach ($cases as $name => $case) {
             }
             $order[] = array_shift($order);
         }
+        // Through the proxy, one more request of each: the round trips its connections waited for, as the proxy
+        // counted them when they closed (after the answer, so it is waited for).
+        $trips = array();
+        if ($link === 'delayed' && $proxyLog !== '') {
+            // The log's size once no connection has ended for a while.
+            $settled = function () use ($proxyLog) {
+                do {
+                    clearstatcache();
+                    $size = filesize($proxyLog);
+                    usleep(50000);
+                    clearstatcache();
+                } while (filesize($proxyLog) !== $size);
+                return $size;
+            };
+            foreach ($ways as $way => $read) {
+                $from = $settled();
+                $read();
+                $settled();
+                preg_match_all('/connection: (\d+) round trips/', (string)file_get_contents($proxyLog, false, null, $from), $m);
+                $trips[$way] = array_sum($m[1]);
+            }
+        }
         $f = $median($times['floor']);
         $r = $median($times['runtime']);
         $a = isset($times['adminer']) ? $median($times['adminer']) : 0;
-        printf("%-26s %-8s %10s %10s %10s %14s %14s %16s\n", $name, $link, $ms($f), $ms($r), $a ? $ms($a) : '-',
-            sprintf('%.2f', $r / $f), $a ? sprintf('%.2f', $a / $f) : '-', $a ? sprintf('%.3f', $r / $a) : '-');
+        printf("%-26s %-8s %10s %10s %10s %14s %14s %16s %12s\n", $name, $link, $ms($f), $ms($r), $a ? $ms($a) : '-',
+            sprintf('%.2f', $r / $f), $a ? sprintf('%.2f', $a / $f) : '-', $a ? sprintf('%.3f', $r / $a) : '-',
+            $trips ? implode(' / ', array_map(function ($way) use ($trips) {
+                return isset($trips[$way]) ? $trips[$way] : '-';
+            }, array('floor', 'runtime', 'adminer'))) : '');
         $verdict("$name, $link: runtime within 1.3 times the floor or 2 ms of it", $r <= max(1.3 * $f, $f + 0.002),
             sprintf('%s against %s, %.2f times', $ms($r), $ms($f), $r / $f));
         if ($a) {

@@ -5,6 +5,8 @@ delay adds to each round trip without limiting the throughput. Threads and time.
 timers round up to whole milliseconds.
 
     delay-proxy.py LISTEN_PORT TARGET_PORT DELAY_MS    (both on 127.0.0.1; prints "ready" when it listens)
+
+When a connection ends it prints "connection: N round trips".
 """
 import queue
 import socket
@@ -14,8 +16,10 @@ import time
 
 
 def forward(source, target, delay):
-    """Copies source to target, each chunk sent DELAY seconds after it came; closes target's sending side at the end."""
+    """Copies source to target, each chunk sent DELAY seconds after it came; closes target's sending side at the end.
+    Returns the number of chunks."""
     held = queue.Queue()
+    chunks = 0
 
     def send():
         while True:
@@ -47,8 +51,10 @@ def forward(source, target, delay):
         if not chunk:
             break
         held.put((time.monotonic() + delay, chunk))
+        chunks += 1
     held.put((0, None))
     sender.join()
+    return chunks
 
 
 def serve(client, target_port, delay):
@@ -61,10 +67,13 @@ def serve(client, target_port, delay):
         s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     back = threading.Thread(target=forward, args=(server, client, delay), daemon=True)
     back.start()
-    forward(client, server, delay)
+    sent = forward(client, server, delay)
     back.join()
     client.close()
     server.close()
+    # A client writes each command in one piece and waits for its answer (all but the last, the goodbye), and the
+    # server opens with its greeting: what the client sent, less one, is the round trips it waited for.
+    print(f'connection: {max(0, sent - 1)} round trips', flush=True)
 
 
 def main():

@@ -270,8 +270,8 @@ class Visitor {
     if (save.outcome === 'saved') await this.readBack(save);
   }
 
-  // The saved row read on another node's web server: does the form show the save? (A node applies the other
-  // nodes' writes a moment after they commit; a read that must see them waits with wsrep_sync_wait.)
+  // The saved row read on another node's web server: does the form show the save? It may not when that node
+  // has not applied it yet (without wsrep_sync_wait), or when another save has undone it in the meantime.
   async readBack(save) {
     const others = [1, 2, 3].filter((n) => n !== save.node && !(n === killedNode && now() < outage.rejoinEnd
       && now() > outage.killBegin));

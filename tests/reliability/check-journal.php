@@ -11,6 +11,8 @@
 //   only from a form that showed it, which is the lost update);
 // - a save reported failed was stored: its value is in the field's history (only that save ever had it);
 // - the nodes' tables differ.
+// It also counts the reads on another node right after a save that showed the value before it (that node had
+// not applied the save yet): a figure, not a failure, as the README allows it without wsrep_sync_wait.
 // The history is kept by a trigger in the order the changes were made (the changes of one row are made one after
 // the other on a cluster too: certification lets only one of two concurrent ones commit).
 // Prints its figures and the first problems; exits 1 when there is any problem.
@@ -72,21 +74,25 @@ $rows = array();
 foreach ($db->query('SELECT * FROM ' . TABLE . ' ORDER BY id')->fetch_all(MYSQLI_ASSOC) as $row) {
     $rows[(int)$row['id']] = $row;
 }
-// The values each field of each row held, one after the other (a change that left the field alone is skipped).
+// The values each field of each row held, one after the other (a change that left the field alone is skipped),
+// and when each was written (in seconds).
 $history = array();
-foreach ($db->query('SELECT * FROM contacts_history ORDER BY changed, serial')->fetch_all(MYSQLI_ASSOC) as $change) {
+$writtenAt = array();
+foreach ($db->query('SELECT *, UNIX_TIMESTAMP(changed) AS at FROM contacts_history ORDER BY changed, serial')
+    ->fetch_all(MYSQLI_ASSOC) as $change) {
     foreach ($journal['fields'] as $field) {
         $values = &$history[(int)$change['id']][$field];
         $value = (string)$change[$field];
         if (!$values || end($values) !== $value) {
             $values[] = $value;
+            $writtenAt[(int)$change['id']][$field][] = (float)$change['at'];
         }
         unset($values);
     }
 }
 
 $counts = array('saved' => 0, 'failed' => 0, 'unknown' => 0, 'lost' => 0, 'undone' => 0, 'failedStored' => 0,
-    'unknownStored' => 0);
+    'unknownStored' => 0, 'readsBack' => 0, 'readsBehind' => 0);
 $rowsSeen = array();
 foreach ($journal['saves'] as $save) {
     $id = $save['id'];
@@ -107,6 +113,21 @@ foreach ($journal['saves'] as $save) {
             }
         }
         continue;
+    }
+    // The row read on another node right after this save: a form that still showed the value before it, when no
+    // change before the read's end had put that value back, came from a node that had not applied the save yet.
+    if ($at !== false && isset($save['readBack'])) {
+        $counts['readsBack']++;
+        $read = $save['readBack'];
+        $putBack = false;
+        for ($k = $at + 1; $k < count($values); $k++) {
+            if ($values[$k] === $read['shown'] && $writtenAt[$id][$field][$k] < $read['ended'] / 1000) {
+                $putBack = true;
+            }
+        }
+        if ($at > 0 && $read['shown'] === $values[$at - 1] && !$putBack) {
+            $counts['readsBehind']++;
+        }
     }
     if ($at === false) {
         $counts['lost']++;
@@ -133,9 +154,10 @@ foreach (array_slice($sockets, 1) as $i => $socket) {
 }
 
 printf("journal: %d saves (%d saved, %d failed, %d unknown) on %d hot rows; lost saves %d; saves reported failed that"
-    . " were stored %d; saves of unknown outcome that were stored %d; %d nodes compared\n",
+    . " were stored %d; saves of unknown outcome that were stored %d; reads on another node right after a save that"
+    . " had not applied it %d of %d; %d nodes compared\n",
     count($journal['saves']), $counts['saved'], $counts['failed'], $counts['unknown'], count($rowsSeen), $counts['lost'],
-    $counts['failedStored'], $counts['unknownStored'], count($sockets));
+    $counts['failedStored'], $counts['unknownStored'], $counts['readsBehind'], $counts['readsBack'], count($sockets));
 echo json_encode(array('journal' => $counts)), "\n";
 foreach (array_slice($problems, 0, 30) as $problem) {
     echo "problem: $problem\n";

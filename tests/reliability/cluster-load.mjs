@@ -281,6 +281,12 @@ class Visitor {
     const shown = formControls(f.body).find(([name]) => name === save.field);
     readsAfterSave.checked++;
     if (shown && shown[1] === save.shown && save.shown !== save.value) readsAfterSave.missed++;
+    // For check-journal.php, which tells a lagging node from a save undone in the meantime by the history's
+    // times (the clock of this machine, as the wall-clock times here).
+    if (shown) {
+      save.readBack = { node: f.r.node, shown: shown[1], started: performance.timeOrigin + f.r.started,
+        ended: performance.timeOrigin + f.r.ended };
+    }
   }
 
   async run(deadline) {

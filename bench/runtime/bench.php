@@ -43,8 +43,9 @@ $labels = array('add_record' => 'Add Record', 'reset_search' => 'Reset Search', 
     'save' => 'Save', 'saved' => 'Saved', 'delete' => 'Delete', 'edit' => 'Edit', 'deleted' => 'Deleted',
     'previous' => 'Previous', 'next' => 'Next', 'ok' => 'OK', 'no_results' => 'No results', 'error_validate' => '');
 PageBuilder::publishRuntime(__DIR__ . '/../../runtime/pv.tabulon.php', $docroot);
-foreach ($counts as $table => $count) {
-    $page = PageBuilder::page(array('database' => $database, 'server' => 'localhost', 'username' => $user,
+// The runtime's page of a table, connecting to $server (the socket for "localhost", else "host:port").
+$publish = function ($table, $server, $file) use ($database, $user, $password, $perPage, $labels, $field, $docroot) {
+    $page = PageBuilder::page(array('database' => $database, 'server' => $server, 'username' => $user,
         'password' => $password, 'table' => $table, 'filter' => '', 'primary_key' => 'id', 'rows_per_page' => $perPage,
         'labels' => $labels, 'fields' => array(
             $field('id', 'No.', 'editbox', 'yes', '11'), $field('name', 'Name', 'editbox', 'yes', '100'),
@@ -52,53 +53,63 @@ foreach ($counts as $table => $count) {
             $field('active', 'Active', 'checkbox', 'yes', ''), $field('kind', 'Kind', 'combobox', 'yes', 'a,b'),
             $field('born', 'Born', 'date', 'yes', ''))));
     // The page reports PHP's peak memory after the object, outside its element.
-    file_put_contents("$docroot/$table.php", $page . "<!--peak <?php echo memory_get_peak_usage(); ?> -->\r\n");
+    file_put_contents("$docroot/$file.php", $page . "<!--peak <?php echo memory_get_peak_usage(); ?> -->\r\n");
+};
+foreach ($counts as $table => $count) {
+    $publish($table, 'localhost', $table);
 }
 
 // The offset of the last page but one of a listing of $count rows.
 $lastButOne = function ($count) use ($perPage) {
     return ((int)ceil($count / $perPage) - 2) * $perPage;
 };
-// Each case: the runtime's query string and Adminer's, for a table of $count rows.
+// Each case: the runtime's query string, Adminer's and the floor page's, for a table of $count rows.
 $cases = array(
     'first page' => function ($count) {
-        return array('', '&order[0]=id&desc[0]=1');
+        return array('', '&order[0]=id&desc[0]=1', '');
     },
     'deep page (last but one)' => function ($count) use ($lastButOne, $perPage) {
         $entry = $lastButOne($count);
-        return array("entry=$entry", '&page=' . ($entry / $perPage) . '&order[0]=id&desc[0]=1');
+        return array("entry=$entry", '&page=' . ($entry / $perPage) . '&order[0]=id&desc[0]=1', "entry=$entry");
     },
     'sorted, indexed text' => function ($count) {
-        return array('sort=name:asc', '&order[0]=name');
+        return array('sort=name:asc', '&order[0]=name', 'sort=name');
     },
     'sorted, no index' => function ($count) {
-        return array('sort=city:asc', '&order[0]=city');
+        return array('sort=city:asc', '&order[0]=city', 'sort=city');
     },
     'search' => function ($count) {
         // Eleven rows on 1,000,000 (111 on 10,000,000); as many on the small table.
         $search = $count < 1000000 ? 'Person 123' : 'Person 12345';
         return array('q=' . urlencode("name:$search"), '&where[0][col]=name&where[0][op]=' . urlencode('LIKE %%')
-            . '&where[0][val]=' . urlencode($search) . '&order[0]=id&desc[0]=1');
+            . '&where[0][val]=' . urlencode($search) . '&order[0]=id&desc[0]=1', 'q=' . urlencode($search));
     },
 );
 $targets = array('first page' => 1.0, 'deep page (last but one)' => 1.05, 'sorted, indexed text' => 1.0,
     'sorted, no index' => 1.0, 'search' => 1.05);
 
 $client = new HttpClient('127.0.0.1', $port);
-$adminer = $adminerPort ? new HttpClient('127.0.0.1', $adminerPort) : null;
-$adminerBase = function ($table) use ($user, $database, $perPage) {
-    return '/adminer.php?server=localhost&username=' . urlencode($user) . '&db=' . $database . '&select=' . $table
-        . '&limit=' . $perPage;
-};
-if ($adminer) {
-    $adminer->post('/adminer.php', array(array('auth[driver]', 'server'), array('auth[server]', 'localhost'),
-        array('auth[username]', $user), array('auth[password]', $password), array('auth[db]', $database)));
-    list($status, $body) = $adminer->get($adminerBase('rows_10k'));
-    if ($status !== 200 || strpos($body, 'Person ') === false) {
-        fwrite(STDERR, "Adminer did not show the table (status $status); its figures are left out\n");
-        $adminer = null;
+// Adminer logged in to $server ("localhost" for the socket, or "host:port"); null when it does not show the table.
+$adminerLogin = function ($server) use ($adminerPort, $user, $password, $database, $perPage) {
+    if (!$adminerPort) {
+        return null;
     }
-}
+    $adminer = new HttpClient('127.0.0.1', $adminerPort);
+    $adminer->post('/adminer.php', array(array('auth[driver]', 'server'), array('auth[server]', $server),
+        array('auth[username]', $user), array('auth[password]', $password), array('auth[db]', $database)));
+    list($status, $body) = $adminer->get('/adminer.php?server=' . urlencode($server) . '&username=' . urlencode($user)
+        . '&db=' . $database . '&select=rows_10k&limit=' . $perPage);
+    if ($status !== 200 || strpos($body, 'Person ') === false) {
+        fwrite(STDERR, "Adminer on $server did not show the table (status $status); its figures are left out\n");
+        return null;
+    }
+    return $adminer;
+};
+$adminer = $adminerLogin('localhost');
+$adminerBase = function ($table, $server = 'localhost') use ($user, $database, $perPage) {
+    return '/adminer.php?server=' . urlencode($server) . '&username=' . urlencode($user) . '&db=' . $database
+        . '&select=' . $table . '&limit=' . $perPage;
+};
 
 // One request: its time in seconds; the body in $body. Anything but a page of rows is an error.
 $time = function (HttpClient $c, $path, &$body = null) {
@@ -222,6 +233,125 @@ foreach ($cases as $name => $case) {
     $verdict("$name: PHP peak memory flat (at most 1.10 times the peak on 10,000 rows)", $bigPeak <= 1.10 * $smallPeak,
         sprintf('%s against %s', $kib($bigPeak), $kib($smallPeak)));
 }
+
+// Across a network: each case on the floor page (bench/runtime/floor.php), the runtime and Adminer, straight to
+// the database's socket and, with BENCH_DELAY_PORT, through the delaying proxy on that port (bench/runtime/
+// delay-proxy.py), as with a database on another host. The figures are ratios to the floor.
+$delayPort = (int)getenv('BENCH_DELAY_PORT');
+$proxyLog = (string)getenv('BENCH_PROXY_LOG');
+$links = array('socket' => 'localhost');
+if ($delayPort) {
+    $links['delayed'] = "127.0.0.1:$delayPort";
+}
+copy(__DIR__ . '/floor.php', "$docroot/floor.php");
+$floorClient = new HttpClient('127.0.0.1', $port);
+$floorPage = function ($file, $query) use ($floorClient, $time, $perPage) {
+    $elapsed = $time($floorClient, "/$file.php" . ($query === '' ? '' : "?$query"), $body);
+    if (substr_count($body, '<tr><td>') !== $perPage || strpos($body, '<div class="pages">') === false) {
+        throw new RuntimeException("the floor page $file?$query did not list a page of rows:\n" . substr($body, 0, 4000));
+    }
+    return $elapsed;
+};
+$roundTrip = function ($server) use ($user, $password, $database) {
+    $probe = new mysqli($server === 'localhost' ? null : $server, $user, $password, $database, 0,
+        $server === 'localhost' ? getenv('BENCH_SOCKET') : null);
+    $start = microtime(true);
+    for ($i = 0; $i < 100; $i++) {
+        $probe->query('SELECT 1');
+    }
+    $probe->close();
+    return (microtime(true) - $start) / 100;
+};
+$network = array();
+foreach ($links as $link => $server) {
+    $suffix = $link === 'socket' ? '' : "-$link";
+    $publish($main, $server, "$main$suffix");
+    file_put_contents("$docroot/floor-$main$suffix.php", "<?php\nconst FLOOR_HOST = " . var_export($server, true)
+        . ";\nconst FLOOR_USER = " . var_export($user, true) . ";\nconst FLOOR_PASSWORD = " . var_export($password, true)
+        . ";\nconst FLOOR_DATABASE = " . var_export($database, true) . ";\nconst FLOOR_TABLE = " . var_export($main, true)
+        . ";\nrequire __DIR__ . '/floor.php';\n");
+    $network[$link] = array('suffix' => $suffix, 'server' => $server, 'adminer' => $link === 'socket' ? $adminer
+        : $adminerLogin($server), 'roundTrip' => $roundTrip($server));
+}
+printf("\nacross a network: medians of %d timed requests; %s\n", $runs, implode('; ', array_map(function ($link) use ($network, $ms) {
+    return sprintf('%s: a round trip %.3f ms', $link, 1000 * $network[$link]['roundTrip']);
+}, array_keys($network))));
+if ($delayPort) {
+    printf("  delayed: through a proxy that holds every chunk %s ms each way; round trips: those each request's"
+        . " connections waited for (floor / runtime / Adminer)\n", getenv('BENCH_DELAY_MS'));
+}
+printf("%-26s %-8s %10s %10s %10s %14s %14s %16s %12s\n", 'case', 'link', 'floor', 'runtime', 'Adminer', 'runtime/floor',
+    'Adminer/floor', 'runtime/Adminer', 'round trips');
+foreach ($cases as $name => $case) {
+    list($query, $adminerQuery, $floorQuery) = $case($rows);
+    foreach ($network as $link => $via) {
+        $ways = array(
+            'floor' => function () use ($floorPage, $main, $via, $floorQuery) {
+                return $floorPage("floor-$main{$via['suffix']}", $floorQuery);
+            },
+            'runtime' => function () use ($runtimePage, $main, $via, $query) {
+                return $runtimePage("$main{$via['suffix']}", $query);
+            },
+        );
+        if ($via['adminer']) {
+            $ways['adminer'] = function () use ($via, $time, $adminerBase, $main, $adminerQuery, $perPage) {
+                $elapsed = $time($via['adminer'], $adminerBase($main, $via['server']) . $adminerQuery, $body);
+                if (substr_count($body, 'Person ') < $perPage) {
+                    throw new RuntimeException("Adminer's page on {$via['server']} did not list a page of rows");
+                }
+                return $elapsed;
+            };
+        }
+        $times = array_fill_keys(array_keys($ways), array());
+        foreach ($ways as $read) {
+            $read();
+        }
+        // Each round starts with another of them, so that none always finds the database as another left it.
+        $order = array_keys($ways);
+        for ($i = 0; $i < $runs; $i++) {
+            foreach ($order as $way) {
+                $times[$way][] = $ways[$way]();
+            }
+            $order[] = array_shift($order);
+        }
+        // Through the proxy, one more request of each: the round trips its connections waited for, as the proxy
+        // counted them when they closed (after the answer, so it is waited for).
+        $trips = array();
+        if ($link === 'delayed' && $proxyLog !== '') {
+            // The log's size once no connection has ended for a while.
+            $settled = function () use ($proxyLog) {
+                do {
+                    clearstatcache();
+                    $size = filesize($proxyLog);
+                    usleep(50000);
+                    clearstatcache();
+                } while (filesize($proxyLog) !== $size);
+                return $size;
+            };
+            foreach ($ways as $way => $read) {
+                $from = $settled();
+                $read();
+                $settled();
+                preg_match_all('/connection: (\d+) round trips/', (string)file_get_contents($proxyLog, false, null, $from), $m);
+                $trips[$way] = array_sum($m[1]);
+            }
+        }
+        $f = $median($times['floor']);
+        $r = $median($times['runtime']);
+        $a = isset($times['adminer']) ? $median($times['adminer']) : 0;
+        printf("%-26s %-8s %10s %10s %10s %14s %14s %16s %12s\n", $name, $link, $ms($f), $ms($r), $a ? $ms($a) : '-',
+            sprintf('%.2f', $r / $f), $a ? sprintf('%.2f', $a / $f) : '-', $a ? sprintf('%.3f', $r / $a) : '-',
+            $trips ? implode(' / ', array_map(function ($way) use ($trips) {
+                return isset($trips[$way]) ? $trips[$way] : '-';
+            }, array('floor', 'runtime', 'adminer'))) : '');
+        $verdict("$name, $link: runtime within 1.3 times the floor or 2 ms of it", $r <= max(1.3 * $f, $f + 0.002),
+            sprintf('%s against %s, %.2f times', $ms($r), $ms($f), $r / $f));
+        if ($a) {
+            $verdict("$name, $link: runtime no slower than Adminer", $r <= $a, sprintf('%.3f', $r / $a));
+        }
+    }
+}
+
 $largest = max($pageSizes);
 $verdict('every page at most 64 KiB', $largest <= 65536, 'largest ' . number_format($largest) . ' B');
 

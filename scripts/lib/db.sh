@@ -1,6 +1,7 @@
 # shellcheck shell=bash
-# A private MariaDB through scripts/mariadb (data, socket and log in one folder, port $MARIADB_PORT), the
-# database that a page uses and the page's own user.
+# A private MariaDB through scripts/mariadb (data, socket, log and temporary files in one folder, port
+# $MARIADB_PORT), the database that a page uses and the page's own user. Each server has its own tmpdir: see
+# scripts/mariadb for why.
 
 DB_STARTED=()
 

@@ -47,7 +47,7 @@ std::vector<uint8_t> ReadFileBytes(const std::wstring& path)
     return bytes;
 }
 
-void WriteFileAtomically(const std::wstring& path, const std::vector<uint8_t>& bytes)
+void WriteFileAtomically(const std::wstring& path, const std::vector<uint8_t>& bytes, const FileReplaceCalls& calls)
 {
     const std::wstring temp = path + L".writing";
     HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -58,16 +58,16 @@ void WriteFileAtomically(const std::wstring& path, const std::vector<uint8_t>& b
     ok = ok && FlushFileBuffers(file);
     const std::wstring error = ok ? std::wstring() : LastErrorText();
     CloseHandle(file);
-    if (ok && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (ok && !calls.move(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     {
         // The rename's error is read before the cleanup call replaces it.
         const std::wstring renameError = LastErrorText();
-        DeleteFileW(temp.c_str());
+        calls.remove(temp.c_str());
         throw HostError(L"cannot write " + path + L": " + renameError);
     }
     if (!ok)
     {
-        DeleteFileW(temp.c_str());
+        calls.remove(temp.c_str());
         throw HostError(L"cannot write " + path + L": " + error);
     }
 }

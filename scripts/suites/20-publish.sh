@@ -8,7 +8,7 @@ cd "$root"
 . "$root/scripts/lib/lib.sh"
 build=${TABULON_WIN_BUILD:-build/windows}
 exe="$build/bin/pagevane.exe"
-golden=tests/windows/publish/golden
+golden=tests/golden
 cases=tests/windows/publish/suite
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -163,13 +163,31 @@ Pixels CaptureWindow(HWND window)
     return CaptureScreen(rect);
 }
 
+namespace {
+
+// This program's folder under the test output folder, made when missing.
+std::wstring OutputFolder()
+{
+    std::wstring root;
+    for (const char* c = TABULON_TEST_OUTPUT; *c != '\0'; ++c)
+        root += (wchar_t)(*c == '/' ? '\\' : *c);
+    // One folder for each test program, named after it, so that programs sharing this code keep their files
+    // apart. The build folder is a Unix path; Wine maps it through its Z: drive.
+    wchar_t module[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH);
+    std::wstring program(module, length);
+    program = program.substr(program.find_last_of(L"\\/") + 1);
+    program = program.substr(0, program.find_last_of(L'.'));
+    const std::wstring folder = L"Z:" + root + L"\\" + program;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+} // namespace
+
 std::wstring SaveBitmap(const Pixels& pixels, const std::wstring& name)
 {
-    std::wstring folder;
-    for (const char* c = TABULON_TEST_OUTPUT; *c != '\0'; ++c)
-        folder += (wchar_t)(*c == '/' ? '\\' : *c);
-    // The build folder is a Unix path; Wine maps it through its Z: drive.
-    std::wstring path = L"Z:" + folder + L"\\" + name;
+    const std::wstring path = OutputFolder() + L"\\" + name;
     const int rowBytes = (pixels.width * 3 + 3) & ~3;
     BITMAPFILEHEADER file = {};
     BITMAPINFOHEADER info = {};
@@ -195,11 +213,9 @@ std::wstring SaveBitmap(const Pixels& pixels, const std::wstring& name)
     FILE* stream = _wfopen(path.c_str(), L"wb");
     if (stream == nullptr)
         return L"";
-    fwrite(&file, sizeof(file), 1, stream);
-    fwrite(&info, sizeof(info), 1, stream);
-    fwrite(rows.data(), 1, rows.size(), stream);
-    fclose(stream);
-    return path;
+    const bool written = fwrite(&file, sizeof(file), 1, stream) == 1 && fwrite(&info, sizeof(info), 1, stream) == 1 &&
+                         fwrite(rows.data(), 1, rows.size(), stream) == rows.size();
+    return fclose(stream) == 0 && written ? path : L"";
 }
 
 namespace {

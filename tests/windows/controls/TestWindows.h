@@ -71,7 +71,8 @@ Pixels CaptureWindow(HWND window);
 // Draws into a 32-bit bitmap prefilled with `background`, through `draw`, and returns the pixels.
 template <typename Draw>
 Pixels DrawOffscreen(int width, int height, COLORREF background, Draw draw);
-// Saves as a 24-bit BMP under the test output folder; returns the path.
+// Saves as a 24-bit BMP in this program's folder under the test output folder; returns the path, empty on
+// failure.
 std::wstring SaveBitmap(const Pixels& pixels, const std::wstring& name);
 
 // A font of this process only, made from the file of the installed TrueType face `source`: renamed to

@@ -1,4 +1,4 @@
-// Screenshots of the test windows, as BMP files in the build's screenshot folder.
+// Screenshots of the test windows, as BMP files in the program's test output folder.
 #pragma once
 
 #include <windows.h>
@@ -7,7 +7,7 @@
 
 namespace editortest {
 
-// Copies the window's rectangle from the screen into TABULON_SCREENSHOTS/<name>.bmp; false on failure.
+// Repaints the window and copies its rectangle from the screen into <name>.bmp; false on failure.
 bool SaveScreenshot(HWND window, const std::wstring& name);
 
 } // namespace editortest

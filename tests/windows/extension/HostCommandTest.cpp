@@ -278,6 +278,8 @@ TEST(HostCommands, PublishFolderWithCapitalsIsTheFolderOfTheFilesAndOfTheAddress
 TEST(HostCommands, AFailedRenameReportsTheRenamesOwnError)
 {
     // A folder in the document's place: the temporary file is written beside it, the rename onto it fails.
+    // (The cleanup after it succeeds here and, under Wine, leaves the last error alone; HostFileIOTest.cpp
+    // makes it change the error.)
     const std::wstring folder = TempFile(L"doc-is-a-folder.pvd"), settings = TempFile(L"rename.txt");
     RemoveTree(folder);
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));

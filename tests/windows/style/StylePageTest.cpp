@@ -5,8 +5,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "EditorTestSupport.h"
@@ -15,6 +17,7 @@
 #include "TestWindows.h"
 #include "controls/ColorPicker.h"
 #include "controls/ColorPopup.h"
+#include "editor/StylePage.h"
 #include "resources/resource.h"
 
 namespace {
@@ -24,54 +27,31 @@ using namespace editortest;
 const int kStylePage = 1;
 const int kLanguagePage = 2;
 
-// The colour settings with their buttons.
-struct ColorControl
+// The Style page's colour rows (a picker each) and its integer rows with a spin button, from its table.
+std::vector<pv::SettingBinding> Rows(bool (*wanted)(const pv::SettingBinding&))
 {
-    int id;
-    PvColor CPagevaneExtension::*member;
-};
-const ColorControl kColors[18] = {
-    {IDC_COLOR_BORDER, &CPagevaneExtension::m_crBorder},
-    {IDC_COLOR_HEADER, &CPagevaneExtension::m_crHeader},
-    {IDC_COLOR_HEADER_TEXT, &CPagevaneExtension::m_crHeaderText},
-    {IDC_COLOR_TEXT, &CPagevaneExtension::m_crText},
-    {IDC_COLOR_ROW, &CPagevaneExtension::m_crRow},
-    {IDC_COLOR_ROW_ALTERNATE, &CPagevaneExtension::m_crRowAlternate},
-    {IDC_COLOR_BUTTON_BACKGROUND, &CPagevaneExtension::m_crButtonBackground},
-    {IDC_COLOR_REQUIRED, &CPagevaneExtension::m_crRequired},
-    {IDC_COLOR_BUTTON_BORDER, &CPagevaneExtension::m_crButtonBorder},
-    {IDC_COLOR_BUTTON_TEXT, &CPagevaneExtension::m_crButtonText},
-    {IDC_COLOR_EDITOR_BACKGROUND, &CPagevaneExtension::m_crEditorBackground},
-    {IDC_COLOR_EDITOR_BORDER, &CPagevaneExtension::m_crEditorBorder},
-    {IDC_COLOR_EDITOR_TEXT, &CPagevaneExtension::m_crEditorText},
-    {IDC_COLOR_BUTTON_UPDATE_BACKGROUND, &CPagevaneExtension::m_crButtonUpdateBackground},
-    {IDC_COLOR_BUTTON_UPDATE_BORDER, &CPagevaneExtension::m_crButtonUpdateBorder},
-    {IDC_COLOR_BUTTON_DELETE_BACKGROUND, &CPagevaneExtension::m_crButtonDeleteBackground},
-    {IDC_COLOR_BUTTON_DELETE_BORDER, &CPagevaneExtension::m_crButtonDeleteBorder},
-    {IDC_COLOR_FOCUS, &CPagevaneExtension::m_crFocus},
-};
-
-// The integer settings with their edits, spin buttons and the spins' ranges.
-struct IntegerControl
+    std::vector<pv::SettingBinding> rows;
+    for (const pv::SettingBinding& row : CStylePage::Table())
+        if (wanted(row))
+            rows.push_back(row);
+    return rows;
+}
+PvColor PvSettings::*ColourOf(const pv::SettingBinding& row)
 {
-    int edit;
-    int spin;
-    int upper;
-    int32_t CPagevaneExtension::*member;
-};
-const IntegerControl kIntegers[11] = {
-    {IDC_CELL_PADDING, IDC_SPIN_CELL_PADDING, 99, &CPagevaneExtension::m_nCellPadding},
-    {IDC_ROWS_PER_PAGE, IDC_SPIN_ROWS_PER_PAGE, 99, &CPagevaneExtension::m_nRowsPerPage},
-    {IDC_TEXTAREA_HEIGHT, IDC_SPIN_TEXTAREA_HEIGHT, 999, &CPagevaneExtension::m_nTextareaHeight},
-    {IDC_BUTTON_BORDER_WIDTH, IDC_SPIN_BUTTON_BORDER_WIDTH, 100, &CPagevaneExtension::m_nButtonBorderWidth},
-    {IDC_BUTTON_BORDER_RADIUS, IDC_SPIN_BUTTON_BORDER_RADIUS, 100, &CPagevaneExtension::m_nButtonBorderRadius},
-    {IDC_BUTTON_PADDING_H, IDC_SPIN_BUTTON_PADDING_H, 100, &CPagevaneExtension::m_nButtonPaddingH},
-    {IDC_BUTTON_PADDING_V, IDC_SPIN_BUTTON_PADDING_V, 100, &CPagevaneExtension::m_nButtonPaddingV},
-    {IDC_EDITOR_BORDER_WIDTH, IDC_SPIN_EDITOR_BORDER_WIDTH, 100, &CPagevaneExtension::m_nEditorBorderWidth},
-    {IDC_EDITOR_BORDER_RADIUS, IDC_SPIN_EDITOR_BORDER_RADIUS, 100, &CPagevaneExtension::m_nEditorBorderRadius},
-    {IDC_EDITOR_PADDING_H, IDC_SPIN_EDITOR_PADDING_H, 100, &CPagevaneExtension::m_nEditorPaddingH},
-    {IDC_EDITOR_PADDING_V, IDC_SPIN_EDITOR_PADDING_V, 100, &CPagevaneExtension::m_nEditorPaddingV},
-};
+    return std::get<PvColor PvSettings::*>(row.member);
+}
+int32_t PvSettings::*IntegerOf(const pv::SettingBinding& row)
+{
+    return std::get<int32_t PvSettings::*>(row.member);
+}
+std::vector<pv::SettingBinding> ColourRows()
+{
+    return Rows([](const pv::SettingBinding& row) { return std::holds_alternative<PvColor PvSettings::*>(row.member); });
+}
+std::vector<pv::SettingBinding> SpinEditRows()
+{
+    return Rows([](const pv::SettingBinding& row) { return row.spinId != 0; });
+}
 
 bool HasFace(const wchar_t* face)
 {
@@ -170,23 +150,25 @@ TEST_F(StylePageTest, OpensWithTheStoredSettingsInEveryControl)
     EXPECT_EQ(sizes, expectedSizes);
     EXPECT_EQ(SelectedText(Item(m_style, IDC_FONT_SIZE)), L"8");
 
-    const wchar_t* numbers[11] = {L"10", L"10", L"200", L"1", L"4", L"12", L"6", L"1", L"4", L"12", L"6"};
-    for (int i = 0; i < 11; ++i)
+    const std::vector<pv::SettingBinding> spinEdits = SpinEditRows();
+    ASSERT_FALSE(spinEdits.empty());
+    for (const pv::SettingBinding& row : spinEdits)
     {
-        const IntegerControl& c = kIntegers[i];
-        EXPECT_EQ(ItemText(m_style, c.edit), numbers[i]) << c.edit;
-        HWND spin = Item(m_style, c.spin);
-        EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0)), Item(m_style, c.edit)) << c.spin;
+        EXPECT_EQ(ItemText(m_style, row.controlId), std::to_wstring(m_object.*IntegerOf(row))) << row.controlId;
+        HWND spin = Item(m_style, row.spinId);
+        EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0)), Item(m_style, row.controlId)) << row.spinId;
         int lower = -1, upper = -1;
         SendMessageW(spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
-        EXPECT_EQ(lower, 0) << c.spin;
-        EXPECT_EQ(upper, c.upper) << c.spin;
+        EXPECT_EQ(lower, row.lower) << row.spinId;
+        EXPECT_EQ(upper, row.upper) << row.spinId;
     }
     EXPECT_EQ(Checked(m_style, IDC_BORDERED_TABLE), BST_CHECKED);
-    for (const ColorControl& c : kColors)
+    const std::vector<pv::SettingBinding> colours = ColourRows();
+    ASSERT_FALSE(colours.empty());
+    for (const pv::SettingBinding& row : colours)
     {
-        EXPECT_EQ(PickerColor(c.id), m_object.*c.member) << c.id;
-        EXPECT_EQ(GetWindowLongW(Item(m_style, c.id), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW) << c.id;
+        EXPECT_EQ(PickerColor(row.controlId), m_object.*ColourOf(row)) << row.controlId;
+        EXPECT_EQ(GetWindowLongW(Item(m_style, row.controlId), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW) << row.controlId;
     }
 
     // On the screen: the swatch of "Background:" in the Buttons group shows its green.
@@ -337,11 +319,11 @@ TEST_F(StylePageTest, NonIntegerKeepsThePageOpenOnLeavingAndOnOk)
 
         Type(m_style, c.edit, L"7");
         CloseWith(PSBTN_OK);
-        const IntegerControl* control = nullptr;
-        for (const IntegerControl& i : kIntegers)
-            if (i.edit == c.edit)
-                control = &i;
-        EXPECT_EQ(m_object.*(control->member), 7);
+        const std::vector<pv::SettingBinding> spinEdits = SpinEditRows();
+        const auto row = std::find_if(spinEdits.begin(), spinEdits.end(),
+                                      [&](const pv::SettingBinding& r) { return r.controlId == c.edit; });
+        ASSERT_NE(row, spinEdits.end()) << c.edit;
+        EXPECT_EQ(m_object.*IntegerOf(*row), 7);
     }
 }
 

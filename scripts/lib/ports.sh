@@ -5,12 +5,12 @@
 lib_port_offset=${TABULON_PORT_OFFSET:-0}
 
 PORT_RUNTIME_DB=$((23061 + lib_port_offset))      # the runtime suite's and the runtime benchmark's MariaDB
-PORT_RUNTIME_BINLOG_DB=$((23066 + lib_port_offset))  # the runtime suite's second MariaDB, with a statement binary log
+PORT_RUNTIME_BINLOG_DB=$((23080 + lib_port_offset))  # the runtime suite's second MariaDB, with a statement binary log
 PORT_DEMO_DB=$((23062 + lib_port_offset))         # the demo's and the browser suite's MariaDB
 PORT_SITE_DB=$((23063 + lib_port_offset))         # the site's MariaDB (scripts/site, scripts/reliability)
 PORT_PAIR_DB=$((23064 + lib_port_offset))         # the MariaDB suite's first server of two side by side
 PORT_PAIR_DB2=$((23065 + lib_port_offset))        # and its second
-PORT_LIGHTHOUSE_DB=$((23067 + lib_port_offset))   # scripts/lighthouse's MariaDB
+PORT_LIGHTHOUSE_DB=$((23081 + lib_port_offset))   # scripts/lighthouse's MariaDB
 PORT_DEMO_HTTP=${PORT:-$((8080 + lib_port_offset))}   # the demo's web server; PORT overrides
 PORT_RUNTIME_HTTP=$((8461 + lib_port_offset))     # the runtime suite's web server
 PORT_BENCH_HTTP=$((8462 + lib_port_offset))       # the runtime benchmark's web server

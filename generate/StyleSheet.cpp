@@ -44,7 +44,9 @@ void AppendKeyboardAndPhoneRules(std::wstring& out, const PvStyleSettings& s)
     {
         AppendRule(out,
                    L"#$ID$ a:focus-visible, #$ID$ button:focus-visible, #$ID$ input:focus-visible, "
-                   L"#$ID$ select:focus-visible, #$ID$ textarea:focus-visible, #$ID$ [tabindex]:focus-visible",
+                   L"#$ID$ select:focus-visible, #$ID$ textarea:focus-visible, #$ID$ [tabindex]:focus-visible, "
+                   // A date picker's focus sits on one of its fields inside it, which never makes it focus-visible.
+                   L"#$ID$ input[type='date']:focus, #$ID$ input[type='datetime-local']:focus",
                    {L"outline: 2px solid " + ColorToHex(s.m_crFocus) + L";", L"outline-offset: 2px;"});
         // A page link is drawn over its left neighbour's edge; the focused one comes to the top, ring and all.
         AppendRule(out, L"#$ID$ .pagination > li > a:focus-visible", {L"z-index: 3;"});

@@ -125,6 +125,8 @@ describe('a failed save keeps the input', () => {
     const id = freshRow();
     const before = { date: stored(id, dateField.name), title: stored(id, titleField.name) };
     await pageA.goto(editAddress(id));
+    // Chromium's date picker cannot send a wrong date; a browser without one shows a text field, which can.
+    await pageA.locator(`[id="${dateField.name}"]`).evaluate((input) => { input.type = 'text'; });
     for (const typo of ['2023-02-30', '12.03.2001', 'soon']) {
       await pageA.locator(`[id="${titleField.name}"]`).fill(`Typed with ${typo}`);
       await pageA.locator(`[id="${dateField.name}"]`).fill(typo);

@@ -117,7 +117,8 @@ describe('keyboard only', () => {
     await page.goto(`${baseUrl()}?action=new`);
     await tabTo('#title');
     await page.keyboard.type('Typed without a mouse');
-    const typed = [['#author', 'K. Board'], ['#genre', 'Poetry'], ['#available', ' '], ['#published', '2020-02-02'],
+    // The date is a date picker: its month, day and year are typed in a row (the browser's locale is en-US).
+    const typed = [['#author', 'K. Board'], ['#genre', 'Poetry'], ['#available', ' '], ['#published', '02022020'],
       ['#pages', '64'], ['#summary', 'Tab, type, Tab.']];
     for (const [field, keys] of typed) {
       await page.keyboard.press('Tab');
@@ -126,6 +127,7 @@ describe('keyboard only', () => {
     }
     assert.equal(await page.locator('#genre').inputValue(), 'Poetry');
     assert.equal(await page.locator('#available').isChecked(), true);
+    assert.equal(await page.locator('#published').inputValue(), '2020-02-02');
     await tabTo(`${object} form button[type=submit]`, { backward: true });
     await pressAndLoad('Enter');
     await successAlert().waitFor();

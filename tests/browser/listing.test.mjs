@@ -45,7 +45,7 @@ const activePage = () => page.locator(`${object} .pagination > li.active`).inner
 describe('listing', () => {
   test('the first page lists the newest rows with the configured columns, non-ASCII text intact', async () => {
     await open();
-    const headers = await page.$$eval(`${object} tr.thead td`, (cells) => cells.map((c) => c.innerText.trim()));
+    const headers = await page.$$eval(`${object} tr.thead :is(th, td)`, (cells) => cells.map((c) => c.innerText.trim()));
     assert.deepEqual(headers, [...columns.map((c) => shown.find((f) => f.name === c).title), '', '']);
     const rows = await listedRows(page, settings);
     assert.deepEqual(rows, expectedRows(`\`${key}\` DESC`));
@@ -69,7 +69,7 @@ describe('listing', () => {
       await clickAndLoad(headerLink);
       assert.match(page.url(), new RegExp(`sort=${name}:asc`));
       assert.equal(await page.locator(`${object} tr.thead .arrow-up`).count(), 1);
-      assert.equal(await page.locator(`${object} tr.thead td`, { has: page.locator('.arrow-up') }).innerText()
+      assert.equal(await page.locator(`${object} tr.thead th`, { has: page.locator('.arrow-up') }).innerText()
         .then((t) => t.trim()), title);
       let rows = await listedRows(page, settings);
       // Equal values may come in any order; the sorted column's values may not.

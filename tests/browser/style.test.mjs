@@ -40,7 +40,7 @@ const unquoted = (family) => family.replace(/"/g, '');
 describe('stylesheet', () => {
   test('header cell, button, edit and delete links, rows and the active page item match the settings', async () => {
     await page.goto(baseUrl());
-    await expectStyle('header cell', `${object} tr.thead td`, {
+    await expectStyle('header cell', `${object} tr.thead th`, {
       color: rgb(s.m_crHeaderText), fontWeight: '700', fontSize: fontPixels, paddingTop: px(s.m_nCellPadding),
       borderTopColor: rgb(s.m_crBorder),
     });

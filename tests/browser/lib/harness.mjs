@@ -67,6 +67,8 @@ export async function launchBrowser(screen = { viewport: { width: 1280, height: 
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.TABULON_CHROMIUM || '/usr/bin/chromium',
     headless: true,
+    // Date pickers lay out their fields by the locale: one for every machine.
+    locale: 'en-US',
     args,
     ...screen,
   });

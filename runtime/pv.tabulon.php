@@ -1785,8 +1785,10 @@ class TabulonRecordForm
 
         $back = $this->request->listing_address(false);
         $save = $this->label('save');
+        // The page script checks the required fields and says so in the designer's words; the browser's own check
+        // would stop the form before it. The marks still tell a screen reader which fields are required.
         return '<form method="post" accept-charset="UTF-8" action="' . TabulonHtml::escape($back)
-            . "\" onsubmit=\"return mysqlValidateForm();\">\n"
+            . "\" novalidate onsubmit=\"return mysqlValidateForm();\">\n"
             . "   <input type=\"hidden\" name=\"action\" value=\"save\">\n"
             . ($editing ? "   <input type=\"hidden\" name=\"editrecord\" value=\"1\">\n" : '')
             . $hidden

@@ -150,7 +150,7 @@ class Markup
     // $rows: the form rows; $edit: whether the record exists; $key: the bytes of its key, null when it has no row.
     public static function form($script, $rows, $edit, $save = 'Save', $cancel = 'Cancel', $key = null)
     {
-        return '<form method="post" accept-charset="UTF-8" action="' . $script . "\" onsubmit=\"return mysqlValidateForm();\">\n"
+        return '<form method="post" accept-charset="UTF-8" action="' . $script . "\" novalidate onsubmit=\"return mysqlValidateForm();\">\n"
             . "   <input type=\"hidden\" name=\"action\" value=\"save\">\n"
             . ($edit ? "   <input type=\"hidden\" name=\"editrecord\" value=\"1\">\n" : '')
             . ($edit && $key !== null ? '   <input type="hidden" name="tabulon_key" value="'

@@ -46,14 +46,17 @@ std::wstring ScriptBlock(const PvSettings& s, const std::wstring& folder)
     out += L"<script type=\"text/javascript\" src=\"" + (folder.empty() ? folder : folder + L"/") + L"alert.min.js\"></script>\r\n";
     out += L"<script type=\"text/javascript\">\r\n";
 
-    out += L"function mysqlSearch()\r\n"
+    // The search form hands itself over, so that each object on a page searches with its own fields; called
+    // without it, the fields are found by their ids as they always were.
+    out += L"function mysqlSearch(form)\r\n"
            L"{\r\n"
-           L"   var elemName = document.getElementById('search_name');\r\n"
-           L"   var elemValue = document.getElementById('search_value');\r\n"
-           // Encoded, so that "&", "#" and "+" in a search stay part of it instead of changing the request.
+           L"   var elemName = form ? form.elements['name'] : document.getElementById('search_name');\r\n"
+           L"   var elemValue = form ? form.elements['value'] : document.getElementById('search_value');\r\n"
+           L"   var object = form && form.elements['tabulon'] ? '&tabulon=' + form.elements['tabulon'].value : '';\r\n"
            // The sort of the listing stays; a new search starts at its first page.
            L"   var sort = mysqlGetParameter('sort');\r\n"
-           L"   window.location = window.location.pathname + '?q=' + encodeURIComponent(elemName.value) + ':' + encodeURIComponent(elemValue.value) + (sort != '' ? '&sort=' + sort : '');\r\n"
+           // Encoded, so that "&", "#" and "+" in a search stay part of it instead of changing the request.
+           L"   window.location = window.location.pathname + '?q=' + encodeURIComponent(elemName.value) + ':' + encodeURIComponent(elemValue.value) + (sort != '' ? '&sort=' + sort : '') + object;\r\n"
            L"   return false;\r\n"
            L"}\r\n";
 

@@ -1487,7 +1487,10 @@ class TabulonListing
             $bar .= "<td style=\"padding-left:0;width:100%\"></td>\n";
         }
         $bar .= "<td style=\"padding-right:0;text-align:right;white-space:nowrap\">\n"
-            . '<form method="get" onsubmit="return mysqlSearch();" accept-charset="UTF-8" action="' . $script . "\">\n"
+            . '<form method="get" onsubmit="return mysqlSearch(this);" accept-charset="UTF-8" action="' . $script . "\">\n"
+            // The search of every object after the first names it, as its links do.
+            . ($this->request->number() === 1 ? '' : '<input type="hidden" name="' . TabulonRequest::OBJECT . '" value="'
+                . $this->request->number() . "\">\n")
             . '<input type="text" id="search_value" name="value" value="' . TabulonHtml::entities(trim($search_value))
             . '" style="width:250px;" placeholder="' . TabulonHtml::escape($this->label('search')) . '" aria-label="'
             . TabulonHtml::escape($this->label('search') !== '' ? $this->label('search') : 'Search') . "\">\n"

@@ -126,7 +126,8 @@ check "publish flat: scripts from the page's folder" contains "$flat/start.php" 
 # The page runs as PHP: with no database reachable the runtime reports that inside the object's element.
 ( cd "$flat" && timeout 60 php start.php >"$work/run.html" 2>&1 )
 check "publish flat: the page runs under PHP with the stylesheet and the element" \
-  bash -c 'grep -qF "#Tabulon1 .table tr" "$0" && grep -qF "<div id=\"Tabulon1\">" "$0" && grep -qF "function mysqlSearch()" "$0"' "$work/run.html"
+  bash -c 'grep -qF "#Tabulon1 .table tr" "$0" && grep -qF "<div id=\"Tabulon1\">" "$0" && grep -qF "function mysqlSearch(form)" "$0" \
+    && grep -qF "The data cannot be reached at the moment." "$0"' "$work/run.html"
 check "publish refuses a page name with a folder" bash -c '! "$0" "$1" publish "$2" "$3" --page ../outside' \
   "$root/scripts/wine-run" "$exe" "$work/defaults.pvd" "$flat"
 check "publish wrote nothing outside its folder" test ! -e "$work/outside.php"

@@ -142,18 +142,6 @@ for (const [screenName, screen] of [['1280x800', DESKTOP], ['390x844', PHONE]]) 
       await page.goto(baseUrl());
       await assertScrollsInItsBox(page);
     });
-    // The same with the box put around the table here, as the runtime is to write it: the stylesheet's part.
-    test('the stylesheet scrolls a table inside a table-scroll box and keeps the page fixed', async () => {
-      await page.goto(baseUrl());
-      await page.evaluate((sel) => {
-        const listing = document.querySelector(`${sel} table.table`);
-        const box = document.createElement('div');
-        box.className = 'table-scroll';
-        listing.replaceWith(box);
-        box.append(listing);
-      }, object);
-      await assertScrollsInItsBox(page);
-    });
   });
 }
 

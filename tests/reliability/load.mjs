@@ -571,7 +571,9 @@ async function intruder(deadline) {
     const page = classify(l, `intruder: listing after ${attack.name}`);
     if (!page || page.kind !== 'page') continue;
     const alerts = alertsOf(page.body).map((a) => a.text);
-    if (sessionLost && alerts.length === 0) {
+    // Without its session the refusal's alert is lost; an alert that shows then is an earlier one that a listing
+    // could not show while the database was down.
+    if (sessionLost && !alerts.includes(attack.alert)) {
       intrusions[`${attack.name} (alert lost with the session)`] = (intrusions[`${attack.name} (alert lost with the session)`] || 0) + 1;
     } else if (alerts.length !== 1 || alerts[0] !== attack.alert) {
       problem(`intruder: ${attack.name}: the listing shows ${JSON.stringify(alerts)}, not the refusal`);

@@ -73,6 +73,10 @@ class TwoObjectsTest extends RuntimeTestCase
         // The second object's links name it; the first object's links are as they always were.
         $this->assertStringContainsString('href="/twoobjects.php?entry=0&sort=name:asc&q=&tabulon=2" aria-label="Pet, sort ascending">Pet</a>', $pets);
         $this->assertStringContainsString('href="/twoobjects.php?entry=2&sort=name:desc&q=" aria-label="Name, sort descending">Name</a>', $people);
+        // Its search form too, so that the page script searches the second object's own table.
+        $this->assertStringContainsString("<form method=\"get\" onsubmit=\"return mysqlSearch(this);\" accept-charset=\"UTF-8\""
+            . " action=\"/twoobjects.php\">\n<input type=\"hidden\" name=\"tabulon\" value=\"2\">\n", $pets);
+        $this->assertStringNotContainsString('name="tabulon"', strstr($people, '<div class="header">'));
 
         list($people, $pets) = $this->objects($this->fetch($this->path . '?entry=0&sort=name:asc&tabulon=2'));
         $this->assertSame(array('3', '2'), self::listedKeys($people));

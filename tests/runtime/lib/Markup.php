@@ -32,7 +32,7 @@ class Markup
             $bar .= "<td style=\"padding-left:0;width:100%\"></td>\n";
         }
         $bar .= "<td style=\"padding-right:0;text-align:right;white-space:nowrap\">\n"
-            . '<form method="get" onsubmit="return mysqlSearch();" accept-charset="UTF-8" action="' . $o['script'] . "\">\n"
+            . '<form method="get" onsubmit="return mysqlSearch(this);" accept-charset="UTF-8" action="' . $o['script'] . "\">\n"
             . '<input type="text" id="search_value" name="value" value="' . $o['shown'] . '" style="width:250px;" placeholder="'
             . $o['search'] . '" aria-label="' . ($o['search'] !== '' ? $o['search'] : 'Search') . "\">\n"
             . '<select id="search_name" name="name" aria-label="Search in">' . $o['options'] . "</select>\n"

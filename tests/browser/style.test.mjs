@@ -90,6 +90,8 @@ describe('stylesheet', () => {
 
   test('required and optional inputs of the record form, and the focus colour', async () => {
     await page.goto(`${baseUrl()}?action=new`);
+    // The form opens with the focus on its first field; the inputs are measured at rest first.
+    await page.evaluate(() => document.activeElement?.blur());
     const editor = {
       borderTopColor: rgb(s.m_crEditorBorder), borderTopWidth: px(s.m_nEditorBorderWidth),
       borderTopLeftRadius: px(s.m_nEditorBorderRadius), color: rgb(s.m_crEditorText),

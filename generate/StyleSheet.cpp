@@ -65,6 +65,11 @@ void AppendKeyboardAndPhoneRules(std::wstring& out, const PvStyleSettings& s)
     // form stands in its cell as the link it replaced did.
     AppendRule(out, L"#$ID$ .thead th", {L"font-weight: inherit;", L"text-align: inherit;"});
     AppendRule(out, L"#$ID$ .table td > form", {L"display: inline;", L"margin: 0;"});
+    // A button, unlike the link, makes its line as tall as its padding and border: margins that take them back
+    // leave the row as high as before and the button level with the Edit link.
+    AppendRule(out, L"#$ID$ .table td > form > .button",
+               {L"margin: -" + IntToString(s.m_nButtonPaddingV + s.m_nButtonBorderWidth) + L"px 0;", L"font: inherit;",
+                L"line-height: inherit;", L"vertical-align: baseline;"});
 
     out += kNarrowScreen;
     out += L"\r\n{\r\n";

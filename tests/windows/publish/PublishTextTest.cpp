@@ -92,8 +92,8 @@ std::vector<Rule> Rules(const std::wstring& css)
 // The forty rules of the page's look, then the rules for keyboards and narrow screens: the focus ring and the
 // focused page link (left out with the glow of rule 10), the skip link hidden and focused, the scrolling box,
 // the header cells and delete forms drawn as before, and eight rules under the narrow screen's media query.
-const size_t kRules = 55;
-const size_t kRulesWithoutFocus = 52;
+const size_t kRules = 56;
+const size_t kRulesWithoutFocus = 53;
 const wchar_t kNarrowScreen[] = L"@media (max-width: 600px)";
 
 const std::wstring kIndent27(27, L' ');
@@ -364,16 +364,18 @@ TEST(StyleSheet, KeyboardAndNarrowScreenRulesTakeTheObjectsColours)
     EXPECT_EQ(rules[45].selector, L"#$ID$ .thead th");
     EXPECT_EQ(rules[45].declarations, (std::vector<std::wstring>{L"   font-weight: inherit;", L"   text-align: inherit;"}));
     EXPECT_EQ(rules[46].selector, L"#$ID$ .table td > form");
+    EXPECT_EQ(rules[47].selector, L"#$ID$ .table td > form > .button");
+    EXPECT_EQ(rules[47].declarations[0], L"   margin: -4px 0;");
 
     // Only the last eight rules wait for a narrow screen; the desktop look is the rules before them.
     for (size_t i = 0; i < rules.size(); ++i)
-        EXPECT_EQ(rules[i].group, i < 47 ? L"" : kNarrowScreen) << rules[i].selector;
-    EXPECT_EQ(rules[49].selector, L"#$ID$ form .table, #$ID$ form .table tbody, #$ID$ form .table tr, #$ID$ form .table td");
-    EXPECT_EQ(rules[49].declarations[0], L"   display: block;");
-    EXPECT_EQ(rules[52].selector, L"#$ID$ a, #$ID$ button");
-    EXPECT_EQ(rules[52].declarations,
+        EXPECT_EQ(rules[i].group, i < 48 ? L"" : kNarrowScreen) << rules[i].selector;
+    EXPECT_EQ(rules[50].selector, L"#$ID$ form .table, #$ID$ form .table tbody, #$ID$ form .table tr, #$ID$ form .table td");
+    EXPECT_EQ(rules[50].declarations[0], L"   display: block;");
+    EXPECT_EQ(rules[53].selector, L"#$ID$ a, #$ID$ button");
+    EXPECT_EQ(rules[53].declarations,
               (std::vector<std::wstring>{L"   display: inline-block;", L"   min-height: 24px;", L"   min-width: 24px;"}));
-    EXPECT_EQ(rules[54].selector, L"#$ID$ input[type='checkbox']");
+    EXPECT_EQ(rules[55].selector, L"#$ID$ input[type='checkbox']");
 }
 
 TEST(StyleSheet, PlaceholderOnlyInScopedSelectorsAndPageRulesNeverChange)

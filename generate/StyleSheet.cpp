@@ -3,6 +3,7 @@
 #include "StyleSheet.h"
 
 #include <initializer_list>
+#include <string>
 
 #include "CssValues.h"
 
@@ -68,7 +69,9 @@ void AppendKeyboardAndPhoneRules(std::wstring& out, const PvStyleSettings& s)
     // A button, unlike the link, makes its line as tall as its padding and border: margins that take them back
     // leave the row as high as before and the button level with the Edit link.
     AppendRule(out, L"#$ID$ .table td > form > .button",
-               {L"margin: -" + IntToString(s.m_nButtonPaddingV + s.m_nButtonBorderWidth) + L"px 0;", L"font: inherit;",
+               // Summed wide: extreme settings would overflow a 32-bit sum.
+               {L"margin: " + std::to_wstring(-(static_cast<long long>(s.m_nButtonPaddingV) + s.m_nButtonBorderWidth)) + L"px 0;",
+                L"font: inherit;",
                 L"line-height: inherit;", L"vertical-align: baseline;"});
 
     out += kNarrowScreen;

@@ -121,7 +121,9 @@ class Tabulon
         if ($this->action === 'edit') {
             $found = $this->table->read_record($this->request->get('id'), $this->filter(), $this->fields());
             if ($found['error'] !== '') {
+                // Without the record there is nothing to edit: an empty form would only post nothing.
                 $this->alert .= TabulonHtml::danger_alert('MySQL Error: ' . $found['error']);
+                return;
             }
             $this->content = $form->edit_form($found['row']);
         } else {

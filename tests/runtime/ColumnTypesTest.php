@@ -303,6 +303,8 @@ class ColumnTypesTest extends RuntimeTestCase
         foreach (array('', '?q=' . urlencode('title:O'), '?action=edit&id=' . $id) as $query) {
             $this->assertMatchesRegularExpression($refused, $this->view($path . $query), $query);
         }
+        // A record that could not be read gets no form: it would post nothing of the record.
+        $this->assertStringNotContainsString('<form method="post"', $this->view($path . '?action=edit&id=' . $id));
         $this->assertMatchesRegularExpression($refused, $this->followRedirect($this->postForm($path, array(array('action', 'del'),
             array('tabulon_key', self::encodeKey((string)$id))))));
         $answer = self::objectOutput($this->postForm($path, array(array('action', 'save'), array('editrecord', '1'),

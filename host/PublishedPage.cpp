@@ -133,7 +133,8 @@ std::wstring BuildPage(const Document& doc, const std::wstring& title, const PvS
         page += L"});\r\n</script>\r\n";
     }
     page += L"<style>\r\n" + styles + L"</style>\r\n";
-    page += L"</head>\r\n<body>\r\n" + bodies + L"</body>\r\n</html>\r\n";
+    // The page's objects are its main content: a landmark a screen reader can go to.
+    page += L"</head>\r\n<body>\r\n<main>\r\n" + bodies + L"</main>\r\n</body>\r\n</html>\r\n";
     return page;
 }
 

@@ -81,6 +81,9 @@ opening_with_title() {
   printf '<meta name="viewport" content="width=device-width, initial-scale=1">\r\n<title>%s</title>\r\n' "$1"
 }
 check "publish: language, viewport and the page's name as title" same <(page_opening "$site/index.php") <(opening_with_title index)
+check "publish: the objects are the page's main content" php -r '$p = file_get_contents($argv[1]);
+  exit(strpos($p, "<body>\r\n<main>\r\n<div id=") !== false && strpos($p, "</div>\r\n</main>\r\n</body>") !== false ? 0 : 1);' \
+  "$site/index.php"
 titled="$work/titled"
 while IFS='|' read -r title written; do
   check "publish --title '$title'" pagevane publish "$work/defaults.pvd" "$titled" --title "$title"

@@ -117,7 +117,7 @@ class Tabulon
 
     public function EditRecord()
     {
-        $form = new TabulonRecordForm($this->table, $this->request, $this->settings());
+        $form = new TabulonRecordForm($this->db, $this->table, $this->request, $this->settings());
         if ($this->action === 'edit') {
             $found = $this->table->read_record($this->request->get('id'), $this->filter(), $this->fields());
             if ($found['error'] !== '') {
@@ -133,7 +133,7 @@ class Tabulon
 
     public function SaveRecord()
     {
-        $form = new TabulonRecordForm($this->table, $this->request, $this->settings());
+        $form = new TabulonRecordForm($this->db, $this->table, $this->request, $this->settings());
         $refusal = $this->request->refusal();
         if ($refusal !== '') {
             if ($this->request->is_same_origin() && $this->request->is_post() && $this->request->posted() !== null) {
@@ -1104,8 +1104,44 @@ class TabulonTable
     }
 }
 
+// What the listing, the record form and the saving share: the connection, the table, the request and the
+// designer's settings, with the texts they read from them.
+abstract class TabulonPart
+{
+    protected $db;
+    protected $table;
+    protected $request;
+    protected $fields;
+    protected $filter;
+    protected $labels;
+    protected $per_page;
+
+    public function __construct($db, $table, $request, $settings)
+    {
+        $this->db = $db;
+        $this->table = $table;
+        $this->request = $request;
+        $this->fields = $settings['fields'];
+        $this->filter = $settings['filter'];
+        $this->labels = $settings['labels'];
+        $this->per_page = $settings['per_page'];
+    }
+
+    // A label of the designer's, '' when it has none.
+    protected function label($name)
+    {
+        return isset($this->labels[$name]) ? TabulonHtml::text($this->labels[$name]) : '';
+    }
+
+    // A field's title, '' when it has none.
+    protected function field_title($name)
+    {
+        return isset($this->fields[$name]['title']) ? TabulonHtml::text($this->fields[$name]['title']) : '';
+    }
+}
+
 // One page of the listing: the statement that reads it, the rows, the bar above and the page list below.
-class TabulonListing
+class TabulonListing extends TabulonPart
 {
     // A listing of up to this many pages lists every page; a longer one shows page 1, the pages around the
     // current one and the last page once the bounded count reaches it.
@@ -1121,39 +1157,11 @@ class TabulonListing
     // Cells show at most this many bytes of a value.
     const CELL_BYTES = 250;
 
-    private $db;
-    private $table;
-    private $request;
-    private $fields;
-    private $filter;
-    private $labels;
-    private $per_page;
     private $alert = '';
-
-    public function __construct($db, $table, $request, $settings)
-    {
-        $this->db = $db;
-        $this->table = $table;
-        $this->request = $request;
-        $this->fields = $settings['fields'];
-        $this->filter = $settings['filter'];
-        $this->labels = $settings['labels'];
-        $this->per_page = $settings['per_page'];
-    }
 
     public function alert()
     {
         return $this->alert;
-    }
-
-    private function label($name)
-    {
-        return isset($this->labels[$name]) ? TabulonHtml::text($this->labels[$name]) : '';
-    }
-
-    private function field_title($name)
-    {
-        return isset($this->fields[$name]['title']) ? TabulonHtml::text($this->fields[$name]['title']) : '';
     }
 
     private function is_listed($name)
@@ -1591,21 +1599,8 @@ class TabulonListing
 // The record form: empty for a new record, the stored row for an edit, or what the visitor posted when a save
 // did not happen. It carries the record's key as bytes and what it showed of each field, so that the save
 // writes only what the visitor changed.
-class TabulonRecordForm
+class TabulonRecordForm extends TabulonPart
 {
-    private $table;
-    private $request;
-    private $fields;
-    private $labels;
-
-    public function __construct($table, $request, $settings)
-    {
-        $this->table = $table;
-        $this->request = $request;
-        $this->fields = $settings['fields'];
-        $this->labels = $settings['labels'];
-    }
-
     public function new_form()
     {
         $values = array();
@@ -1665,11 +1660,6 @@ class TabulonRecordForm
     private static function field_text($field, $name)
     {
         return is_array($field) && isset($field[$name]) ? TabulonHtml::text($field[$name]) : '';
-    }
-
-    private function label($name)
-    {
-        return isset($this->labels[$name]) ? TabulonHtml::text($this->labels[$name]) : '';
     }
 
     // What the form shows of each field, as a digest of the stored value and of the value the browser sends back
@@ -1955,7 +1945,7 @@ class TabulonRecordForm
 
 // Saving a posted record and deleting one: inside one transaction, in strict mode, within the page's filter,
 // writing only what the visitor changed, and telling what the database did.
-class TabulonSaving
+class TabulonSaving extends TabulonPart
 {
     // Field-level problems the database reports, by error number: what to say, in words.
     private static $field_errors = array(
@@ -1963,28 +1953,7 @@ class TabulonSaving
         1048 => 'required', 1364 => 'required',
     );
 
-    private $db;
-    private $table;
-    private $request;
-    private $fields;
-    private $filter;
-    private $labels;
-
-    public function __construct($db, $table, $request, $settings)
-    {
-        $this->db = $db;
-        $this->table = $table;
-        $this->request = $request;
-        $this->fields = $settings['fields'];
-        $this->filter = $settings['filter'];
-        $this->labels = $settings['labels'];
-    }
-
-    private function label($name)
-    {
-        return isset($this->labels[$name]) ? TabulonHtml::text($this->labels[$name]) : '';
-    }
-
+    // A field's title for a message, its name when it has none.
     private function title($name)
     {
         return isset($this->fields[$name]['title']) ? TabulonHtml::text($this->fields[$name]['title']) : $name;
@@ -1992,8 +1961,7 @@ class TabulonSaving
 
     private function key_title()
     {
-        $key = $this->table->key();
-        return isset($this->fields[$key]['title']) ? TabulonHtml::text($this->fields[$key]['title']) : '';
+        return $this->field_title($this->table->key());
     }
 
     private function record_alert($label, $id)

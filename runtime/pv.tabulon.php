@@ -50,6 +50,8 @@ class Tabulon
         $guard = new TabulonErrorGuard();
         try {
             $this->render_view();
+        } catch (TabulonUnreachable $e) {
+            $this->fail_unreachable('', $e->getMessage(), $e->outcome_unknown);
         } catch (Exception $e) {
             $this->fail_unreachable('', $e->getMessage());
         } catch (Throwable $e) {
@@ -105,13 +107,16 @@ class Tabulon
 
     public function ShowRecords()
     {
-        $pending = $this->take_pending_alert();
+        $key = $this->alert_key();
+        $pending = isset($_SESSION[$key]) ? TabulonHtml::text($_SESSION[$key]) : '';
         if ($pending !== '') {
             // The alert reports a save: on a cluster the listing must see it, whichever node took the write.
             $this->db->sync_reads();
         }
         $listing = new TabulonListing($this->db, $this->table, $this->request, $this->settings());
         $this->content = $listing->render();
+        // Taken only now: a listing whose server went away (TabulonUnreachable) leaves it for the next one.
+        $_SESSION[$key] = '';
         $this->alert .= $pending . ($pending !== '' ? TabulonHtml::focus_alert_script() : '') . $listing->alert();
     }
 
@@ -178,24 +183,21 @@ class Tabulon
         echo TabulonHtml::redirect_script($this->request->listing_address(false));
     }
 
-    private function take_pending_alert()
-    {
-        $key = $this->alert_key();
-        $pending = isset($_SESSION[$key]) ? TabulonHtml::text($_SESSION[$key]) : '';
-        $_SESSION[$key] = '';
-        return $pending;
-    }
-
     private function alert_key()
     {
         return $this->number === 1 ? 'alert' : 'alert_' . $this->number;
     }
 
-    // The visitors learn that the data cannot be reached; what the database said goes to the server's log.
-    private function fail_unreachable($context, $detail)
+    // The visitors learn that the data cannot be reached; what the database said goes to the server's log. When
+    // the connection went while a change was being committed, the change may have been stored or not, and the
+    // visitor is told to look rather than that it failed.
+    private function fail_unreachable($context, $detail, $outcome_unknown = false)
     {
         error_log('Tabulon: ' . $context . $detail);
-        $this->alert = TabulonHtml::danger_alert('The data cannot be reached at the moment. Please try again later.');
+        $this->alert = TabulonHtml::danger_alert($outcome_unknown
+            ? 'The connection to the data was lost while the change was being stored, so it may or may not have been'
+              . ' stored. Please look at the record before you change it again.'
+            : 'The data cannot be reached at the moment. Please try again later.');
         $this->content = '';
     }
 
@@ -365,6 +367,21 @@ class TabulonHtml
     }
 }
 
+// A statement the server could not run because it is gone or not ready for statements (a cluster node that is
+// joining, desynced or refusing queries): nothing on the page can be read or written, and the request ends with
+// the page's error alert, not with an empty form or listing.
+class TabulonUnreachable extends Exception
+{
+    // The connection went during a COMMIT (or a change made on its own), which may have been stored.
+    public $outcome_unknown;
+
+    public function __construct($message, $outcome_unknown)
+    {
+        parent::__construct($message);
+        $this->outcome_unknown = $outcome_unknown;
+    }
+}
+
 // One connection to the server. Statements go as text with every value written as an escaped literal, so that
 // each costs one round trip; results are arrays.
 class TabulonDatabase
@@ -373,6 +390,9 @@ class TabulonDatabase
     const DEADLOCK = 1213;
     // "Unsafe statement written to the binary log": a note about replication, not about the value written.
     const UNSAFE_FOR_BINLOG = 1592;
+    // Errors that say the server, not the statement, failed: a Galera node not ready for statements ("WSREP has not
+    // yet prepared node for application use"), a server shutting down, a connection killed, gone or lost.
+    private static $unreachable = array(1047, 1053, 1927, 2006, 2013, 4031);
 
     private $link;
     private $connect_error = '';
@@ -430,8 +450,10 @@ class TabulonDatabase
     }
 
     // Runs one statement. The result has 'ok', 'errno', 'error', 'rows' (lists of values in select order, null for
-    // NULL), 'affected', 'insert_id' and 'warnings' (array(code, text) pairs, without replication notes).
-    public function query($sql)
+    // NULL), 'affected', 'insert_id' and 'warnings' (array(code, text) pairs, without replication notes). A server
+    // that is gone or not ready throws TabulonUnreachable; $stores says the statement may store a change on its
+    // own (a COMMIT, a change outside a transaction), whose outcome is then unknown.
+    public function query($sql, $stores = false)
     {
         $result = array('ok' => false, 'errno' => 0, 'error' => '', 'rows' => array(), 'affected' => 0, 'insert_id' => 0,
             'warnings' => array());
@@ -446,6 +468,10 @@ class TabulonDatabase
             $result['error'] = mysqli_error($this->link);
             if ($result['error'] === '') {
                 $result['error'] = 'The database did not answer.';
+            }
+            if (in_array($result['errno'], self::$unreachable, true)) {
+                throw new TabulonUnreachable($result['errno'] . ' ' . $result['error'], $stores
+                    && $result['errno'] !== 1047);
             }
             return $result;
         }
@@ -2091,7 +2117,7 @@ class TabulonSaving extends TabulonPart
             }
         }
         if ($result['saved']) {
-            $committed = $db->query('COMMIT');
+            $committed = $db->query('COMMIT', true);
             if (!$committed['ok']) {
                 $errno = $committed['errno'];
                 $result = $this->failed('MySQL Error:' . $committed['error']);
@@ -2360,7 +2386,7 @@ class TabulonSaving extends TabulonPart
         }
         $done = $this->db->query('DELETE FROM ' . $this->table->sql_name()
             . TabulonTable::where(array($this->table->key_condition($id)), $this->filter)
-            . ($this->table->key_is_unique() ? '' : ' LIMIT 1'));
+            . ($this->table->key_is_unique() ? '' : ' LIMIT 1'), true);
         if (!$done['ok']) {
             return TabulonHtml::danger_alert('MySQL Error: ' . $done['error']);
         }

@@ -10,7 +10,7 @@
 //
 // A save's outcome is what the visitor was told: "saved" (a success alert on the listing after it), "failed" (a
 // danger alert, the form shown again with a message, or the web server's database error) or "unknown" (no answer
-// that says). Prints the figures as one JSON line and the problems found; exits 1 when there was a problem.
+// that says, or the page's word that the connection went while the save was being committed). Prints the figures as one JSON line and the problems found; exits 1 when there was a problem.
 import http from 'node:http';
 import fs from 'node:fs';
 import { exec } from 'node:child_process';
@@ -114,7 +114,8 @@ function classify(r, what) {
   if (at < 0) return { kind: 'broken', text: `no object element: ${r.text.slice(0, 200)}` };
   const body = r.text.slice(at + elementStart.length);
   const trimmed = body.trim();
-  if (trimmed.startsWith('<script>window.location=')) return { kind: 'redirect', body };
+  // A change ends with a script that replaces the post in the history by the listing.
+  if (trimmed.startsWith('<script>window.location.replace(')) return { kind: 'redirect', body };
   const alerts = alertsOf(body);
   if (body.includes('<form method="post"') && body.includes('name="action" value="save"')) {
     return { kind: 'form', body, alerts };
@@ -125,10 +126,12 @@ function classify(r, what) {
   return { kind: 'broken', text: `${what}: an unknown answer: ${trimmed.slice(0, 200)}` };
 }
 
-// The alerts above the view: { type: 'success' | 'danger', text }. The listing that follows a save's redirect
-// shows the save's result; any other listing shows an alert only when its own reading failed.
+// The alerts above the view (the listing's bar or the record form): { type: 'success' | 'danger', text }. The
+// listing that follows a save's redirect shows the save's result; any other listing shows an alert only when its
+// own reading failed; a form shown again after a save says why.
 function alertsOf(body) {
-  const head = body.slice(0, Math.max(0, body.indexOf('<div class="header">')));
+  const view = [body.indexOf('<div class="header">'), body.indexOf('<form method="post"')].filter((i) => i >= 0);
+  const head = body.slice(0, view.length ? Math.min(...view) : 0);
   const alerts = [];
   for (const m of head.matchAll(/<div class="alert (alert-success|alert-danger)[^"]*"[^>]*>(.*?)<button/gs)) {
     alerts.push({ type: m[1].slice(6), text: m[2].replace(/<[^>]*>/g, '').trim() });
@@ -239,8 +242,9 @@ class Visitor {
       save.outcome = 'failed';
       save.how = 'form: ' + (answer.alerts.map((a) => a.text).join(' | ') || 'shown again');
     } else if (answer.kind === 'database-error') {
-      save.outcome = 'failed';
       save.how = 'database error: ' + answer.body.replace(/<[^>]*>/g, ' ').trim().slice(0, 200);
+      // The connection went while the save was being committed: the page says it may have been stored.
+      save.outcome = /may or may not have been stored/.test(save.how) ? 'uncertain' : 'failed';
     } else if (answer.kind === 'redirect') {
       // The result waits in the session for the next listing, on whichever node it comes; a visitor whose
       // listing failed reloads it.
@@ -263,7 +267,9 @@ class Visitor {
     } else if (answer.kind === 'listing') {
       problem(`save of ${value}: a listing without a redirect`);
     }
-    if (save.outcome === 'unknown') {
+    if (save.outcome === 'uncertain') {
+      save.outcome = 'unknown';
+    } else if (save.outcome === 'unknown') {
       problem(`save of ${value} on node ${node}: no answer said how it went (${answer.kind}: `
         + `${(answer.text || answer.body || '').replace(/\s+/g, ' ').slice(0, 160)})`);
     }
@@ -333,8 +339,11 @@ async function main() {
   const saves = { saved: 0, failed: 0, unknown: 0, certificationConflicts: 0, conflictForms: 0 };
   for (const s of journal) {
     saves[s.outcome]++;
-    if (/deadlock|certification|try restarting/i.test(s.how)) saves.certificationConflicts++;
-    if (s.how.startsWith('form:')) saves.conflictForms++;
+    // A certification conflict is retried once by the page; a second one fails the save in its own words.
+    if (/Another save of this record came at the same moment/.test(s.how)) saves.certificationConflicts++;
+    if (/Someone else changed this record/.test(s.how)) saves.conflictForms++;
+    // The database's own words for a conflict must never reach the visitor.
+    if (/deadlock|try restarting transaction/i.test(s.how)) problem(`save of ${s.value}: the database's conflict shown: ${s.how}`);
   }
   const figures = { requests: requests.length, seconds: round(elapsed), requestsPerSecond: round(requests.length / elapsed),
     p50ms: round(percentile(sorted, 50)), p99ms: round(percentile(sorted, 99)), maxms: round(sorted[sorted.length - 1] || 0),

@@ -509,6 +509,8 @@ async function intruder(deadline) {
     { name: 'save over post_max_size', kind: 'large', headers: { Origin: own }, alert: tooLarge },
     { name: 'save with 100,000 names', kind: 'names', headers: { Origin: own }, alert: tooMany },
   ];
+  // The alerts of refusals whose listing failed, newest first, as the session keeps them.
+  const waiting = [];
   let round = 0;
   // Every attack at least once, however short the run.
   while (now() < deadline || round < attacks.length) {
@@ -569,13 +571,21 @@ async function intruder(deadline) {
     }
     const l = await v.browser.request('GET', answer.redirect);
     const page = classify(l, `intruder: listing after ${attack.name}`);
-    if (!page || page.kind !== 'page') continue;
+    // A listing that could not read the database leaves the refusal's alert waiting in the session, before the
+    // alerts that come after it.
+    if (!page || page.kind !== 'page') {
+      waiting.unshift(attack.alert);
+      continue;
+    }
     const alerts = alertsOf(page.body).map((a) => a.text);
+    const shown = alerts.length - 1 === waiting.length && alerts.slice(1).every((a, i) => a === waiting[i])
+      ? alerts.slice(0, 1) : alerts;
+    waiting.length = 0;
     // Without its session the refusal's alert is lost; an alert that shows then is an earlier one that a listing
     // could not show while the database was down.
     if (sessionLost && !alerts.includes(attack.alert)) {
       intrusions[`${attack.name} (alert lost with the session)`] = (intrusions[`${attack.name} (alert lost with the session)`] || 0) + 1;
-    } else if (alerts.length !== 1 || alerts[0] !== attack.alert) {
+    } else if (shown.length !== 1 || shown[0] !== attack.alert) {
       problem(`intruder: ${attack.name}: the listing shows ${JSON.stringify(alerts)}, not the refusal`);
     } else {
       intrusions[attack.name] = (intrusions[attack.name] || 0) + 1;

@@ -4,30 +4,6 @@
 
 class LargeTableTest extends RuntimeTestCase
 {
-    // The statements that the runtime's connection sent (with their values) while $request ran; with $commands, every
-    // command that waits for the server's answer (the connection, each statement, each prepare), as "type: text".
-    private static function statementsOf(callable $request, $commands = false)
-    {
-        self::sql("SET GLOBAL log_output = 'TABLE'");
-        self::sql('TRUNCATE mysql.general_log');
-        self::sql('SET GLOBAL general_log = 1');
-        try {
-            $request();
-        } finally {
-            self::sql('SET GLOBAL general_log = 0');
-        }
-        $user = self::db()->real_escape_string(getenv('TABULON_TEST_USER'));
-        $statements = array();
-        // Quit is sent without waiting for an answer.
-        $types = $commands ? "command_type <> 'Quit'" : "command_type IN ('Query', 'Execute')";
-        // By the connection's thread: its Connect line is logged before the user is known.
-        foreach (self::rows("SELECT command_type, argument FROM mysql.general_log WHERE $types AND thread_id IN"
-            . " (SELECT thread_id FROM mysql.general_log WHERE user_host LIKE '$user" . "[$user]%') ORDER BY event_time") as $row) {
-            $statements[] = $commands ? $row['command_type'] . ': ' . $row['argument'] : $row['argument'];
-        }
-        return $statements;
-    }
-
     // Rows read by the storage engine so far: the sum of the Handler_read counters of this session or the server.
     private static function handlerReads($scope)
     {

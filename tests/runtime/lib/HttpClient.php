@@ -38,6 +38,15 @@ class HttpClient
         return $this->request('POST', $path, $body, $headers);
     }
 
+    // The same browser talking to another web server on this host (one of several behind a balancer): its cookies,
+    // and so its session, go along.
+    public function at($port)
+    {
+        $other = clone $this;
+        $other->port = $port;
+        return $other;
+    }
+
     public function cookieNames()
     {
         return array_keys($this->cookies);

@@ -2138,9 +2138,15 @@ class TabulonSaving extends TabulonPart
         return array('errno' => $errno, 'result' => $result);
     }
 
+    // A connection lost after the COMMIT takes its session settings with it: the save's outcome, already known,
+    // stands (a cluster node killed just then has stored it on the others).
     private function restore_mode()
     {
-        $this->db->query('SET SESSION sql_mode = @tabulon_sql_mode');
+        try {
+            $this->db->query('SET SESSION sql_mode = @tabulon_sql_mode');
+        } catch (TabulonUnreachable $e) {
+            error_log('Tabulon: the connection went after a save: ' . $e->getMessage());
+        }
     }
 
     private function alert_text($alert)

@@ -345,6 +345,11 @@ class Visitor {
       const alerts = alertsOf(answer.body);
       save.outcome = alerts.length && answer.body.includes('<form method="post"') ? 'failed' : 'unknown';
       save.error = alerts.map((a) => a.text).join(' | ');
+      // The database went away during the COMMIT: the page says that it cannot tell, which is the truth.
+      if (save.outcome === 'unknown' && /may or may not have been stored/.test(save.error)) {
+        count(`${what}: outcome unknown, the connection lost during the commit`);
+        return;
+      }
       if (save.outcome === 'unknown') problem(`${what}: neither a move to the listing nor the form: ${answer.body.slice(0, 200)}`);
       return;
     }

@@ -924,11 +924,6 @@ class TabulonTable
         $this->key = $key;
     }
 
-    public function db()
-    {
-        return $this->db;
-    }
-
     public function sql_name()
     {
         return TabulonDatabase::name($this->name);

@@ -2209,10 +2209,17 @@ class TabulonSaving extends TabulonPart
         }
         $problem = $this->refusal($done, $values);
         if ($problem !== '') {
-            return array('errno' => $done['errno'], 'written' => $done['ok'], 'id' => $id, 'result' => $this->failed($problem));
+            return self::step($done['errno'], $done['ok'], $id, $this->failed($problem));
         }
-        return array('errno' => 0, 'written' => true, 'id' => $id,
-            'result' => array('saved' => true, 'current' => null, 'alert' => $this->record_alert($this->label('saved'), $id)));
+        return self::step(0, true, $id,
+            array('saved' => true, 'current' => null, 'alert' => $this->record_alert($this->label('saved'), $id)));
+    }
+
+    // What insert() and update() give back: the error number that ended the step, whether it wrote to the table,
+    // the record's key and the result as save() returns it.
+    private static function step($errno, $written, $id, $result)
+    {
+        return array('errno' => $errno, 'written' => $written, 'id' => $id, 'result' => $result);
     }
 
     // MariaDB 10.5 and later give the inserted row's columns back.
@@ -2226,13 +2233,11 @@ class TabulonSaving extends TabulonPart
     {
         $found = $this->table->read_record($id, $this->filter, $this->fields, true);
         if ($found['error'] !== '') {
-            return array('errno' => $found['errno'], 'written' => false, 'id' => $id,
-                'result' => $this->failed('MySQL Error:' . $found['error']));
+            return self::step($found['errno'], false, $id, $this->failed('MySQL Error:' . $found['error']));
         }
         if ($found['row'] === null) {
-            return array('errno' => 0, 'written' => false, 'id' => $id, 'result' => $this->failed(
-                'This record was deleted, or no longer belongs to this page, while you edited it; nothing was saved.'))
-                ;
+            return self::step(0, false, $id, $this->failed(
+                'This record was deleted, or no longer belongs to this page, while you edited it; nothing was saved.'));
         }
         $stored = $found['row'];
         $shown = TabulonRecordForm::decode_digests($this->request->posted_value(TabulonRequest::SHOWN));
@@ -2281,13 +2286,13 @@ class TabulonSaving extends TabulonPart
             foreach ($conflicts as $name => $now) {
                 $told[] = $this->title($name) . ' is now "' . $now . '"';
             }
-            return array('errno' => 0, 'written' => false, 'id' => $id, 'result' => $this->failed(
+            return self::step(0, false, $id, $this->failed(
                 'Someone else changed this record while you edited it, so nothing was saved: ' . implode('; ', $told)
                 . '. Your values are still in the form; save again to keep them.', $stored));
         }
         $saved = array('saved' => true, 'current' => null, 'alert' => $this->record_alert($this->label('saved'), $id));
         if (count($assignments) === 0) {
-            return array('errno' => 0, 'written' => false, 'id' => $id, 'result' => $saved);
+            return self::step(0, false, $id, $saved);
         }
         $done = $this->db->query('UPDATE ' . $this->table->sql_name() . ' SET ' . implode(', ', $assignments)
             . TabulonTable::where(array($this->table->key_condition($id)), '')
@@ -2297,9 +2302,9 @@ class TabulonSaving extends TabulonPart
             $problem = 'This record was deleted while you edited it; nothing was saved.';
         }
         if ($problem !== '') {
-            return array('errno' => $done['errno'], 'written' => $done['ok'], 'id' => $id, 'result' => $this->failed($problem));
+            return self::step($done['errno'], $done['ok'], $id, $this->failed($problem));
         }
-        return array('errno' => 0, 'written' => true, 'id' => $id, 'result' => $saved);
+        return self::step(0, true, $id, $saved);
     }
 
     // '' when the written row meets the page's filter, else why the save is undone: a page scoped by its filter

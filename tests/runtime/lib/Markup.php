@@ -85,7 +85,7 @@ class Markup
             $html .= $o['delete'] === '' ? '<td></td>' : '<td style="text-align:center"><form method="post" action="'
                 . $o['back'] . '" onsubmit="return mysqlConfirmDelete(' . $o['confirm'] . ');">'
                 . '<input type="hidden" name="action" value="del"><input type="hidden" name="tabulon_key" value="'
-                . rtrim(strtr(base64_encode($o['raw']), '+/', '-_'), '=') . '">'
+                . self::encodedKey($o['raw']) . '">'
                 . '<input type="hidden" name="tabulon_token" value="TOKEN"><button class="button button-delete" type="submit">'
                 . $o['delete'] . '</button></form></td>';
         }
@@ -137,6 +137,12 @@ class Markup
         return $html . "</ul>\n</nav>\n";
     }
 
+    // A key as the forms carry it: base64 with the address-safe alphabet, no padding.
+    public static function encodedKey($key)
+    {
+        return rtrim(strtr(base64_encode($key), '+/', '-_'), '=');
+    }
+
     public static function successAlert($text)
     {
         return '<div class="alert alert-success alert-dismissible fade show" role="alert">' . $text . self::CLOSE . "</div>\n";
@@ -154,7 +160,7 @@ class Markup
             . "   <input type=\"hidden\" name=\"action\" value=\"save\">\n"
             . ($edit ? "   <input type=\"hidden\" name=\"editrecord\" value=\"1\">\n" : '')
             . ($edit && $key !== null ? '   <input type="hidden" name="tabulon_key" value="'
-                . rtrim(strtr(base64_encode($key), '+/', '-_'), '=') . "\">\n"
+                . self::encodedKey($key) . "\">\n"
                 . "   <input type=\"hidden\" name=\"tabulon_shown\" value=\"SHOWN\">\n" : '')
             . "   <input type=\"hidden\" name=\"tabulon_token\" value=\"TOKEN\">\n"
             . "   <div style=\"width:100%;\">\n      <table>\n      <tr>\n"

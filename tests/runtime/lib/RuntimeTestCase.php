@@ -230,7 +230,7 @@ abstract class RuntimeTestCase extends TestCase
     protected function deleteThroughListing($listingPath, $key, HttpClient $client = null)
     {
         $listing = self::objectOutput($this->fetch($listingPath, array(), $client), false);
-        $encoded = rtrim(strtr(base64_encode($key), '+/', '-_'), '=');
+        $encoded = Markup::encodedKey($key);
         $pattern = '#<form method="post" action="([^"]*)" onsubmit="return mysqlConfirmDelete\([^"]*\);">'
             . '<input type="hidden" name="action" value="del"><input type="hidden" name="tabulon_key" value="'
             . preg_quote($encoded, '#') . '">(.*?)</form>#';
@@ -254,7 +254,7 @@ abstract class RuntimeTestCase extends TestCase
 
     protected static function encodeKey($key)
     {
-        return rtrim(strtr(base64_encode($key), '+/', '-_'), '=');
+        return Markup::encodedKey($key);
     }
 
     // What the object printed: the text between its element's opening line and its closing tag.

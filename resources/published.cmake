@@ -1,22 +1,6 @@
-# The published files made at build time: the runtime script with a byte order mark and CR LF line ends, the
-# alert plug-in minified, and beside pagevane.exe the host's own scripts (jQuery and the util plug-in).
-# Run as a script (cmake -DIN=... -DOUT=... -P published.cmake) it writes IN to OUT as UTF-8 with a byte order
-# mark and CR LF line ends, whatever line ends and mark the working copy holds.
-if(CMAKE_SCRIPT_MODE_FILE)
-    file(READ "${IN}" text)
-    string(ASCII 239 187 191 bom)
-    string(FIND "${text}" "${bom}" at)
-    if(at EQUAL 0)
-        string(SUBSTRING "${text}" 3 -1 text)
-    endif()
-    string(REPLACE "\r\n" "\n" text "${text}")
-    string(REPLACE "\r" "\n" text "${text}")
-    string(REPLACE "\n" "\r\n" text "${text}")
-    file(WRITE "${OUT}.part" "${bom}${text}")
-    file(RENAME "${OUT}.part" "${OUT}")
-    return()
-endif()
-
+# The published files made at build time: the runtime script assembled from its parts (runtime/assemble.cmake),
+# the alert plug-in minified, and beside pagevane.exe the host's own scripts (jQuery and the util plug-in).
+include(${CMAKE_SOURCE_DIR}/runtime/assemble.cmake)
 set(node_dir ${CMAKE_SOURCE_DIR}/node_modules)
 set(terser ${node_dir}/.bin/terser)
 set(runtime_out ${TABULON_GENERATED_DIR}/pv.tabulon.php)
@@ -28,10 +12,9 @@ set(util_out ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/util.min.js)
 set(jquery_out ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/jquery-1.11.1.min.js)
 
 add_custom_command(OUTPUT ${runtime_out}
-    COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/runtime/pv.tabulon.php -DOUT=${runtime_out}
-            -P ${CMAKE_CURRENT_LIST_FILE}
-    DEPENDS ${CMAKE_SOURCE_DIR}/runtime/pv.tabulon.php ${CMAKE_CURRENT_LIST_FILE}
-    COMMENT "Runtime script with a byte order mark and CR LF line ends"
+    COMMAND ${CMAKE_COMMAND} -DOUT=${runtime_out} -P ${CMAKE_SOURCE_DIR}/runtime/assemble.cmake
+    DEPENDS ${TABULON_RUNTIME_SOURCES} ${CMAKE_SOURCE_DIR}/runtime/assemble.cmake
+    COMMENT "Runtime script assembled from its parts, with a byte order mark and CR LF line ends"
     VERBATIM)
 # Minified with compression and name mangling; the licence comment of the plug-in is kept.
 foreach(plugin alert util)

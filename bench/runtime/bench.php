@@ -42,7 +42,7 @@ $field = function ($name, $title, $type, $listview, $extra) {
 $labels = array('add_record' => 'Add Record', 'reset_search' => 'Reset Search', 'search' => 'Search', 'cancel' => 'Cancel',
     'save' => 'Save', 'saved' => 'Saved', 'delete' => 'Delete', 'edit' => 'Edit', 'deleted' => 'Deleted',
     'previous' => 'Previous', 'next' => 'Next', 'ok' => 'OK', 'no_results' => 'No results', 'error_validate' => '');
-PageBuilder::publishRuntime(__DIR__ . '/../../runtime/pv.tabulon.php', $docroot);
+PageBuilder::publishRuntime($docroot);
 // The runtime's page of a table, connecting to $server (the socket for "localhost", else "host:port").
 $publish = function ($table, $server, $file) use ($database, $user, $password, $perPage, $labels, $field, $docroot) {
     $page = PageBuilder::page(array('database' => $database, 'server' => $server, 'username' => $user,

@@ -55,10 +55,10 @@ check "quotes: the script block carries every text unchanged" node "$cases/check
 
 check "emit refuses an unknown part" bash -c '! "$0" "$1" emit "$2" page' "$root/scripts/wine-run" "$exe" "$work/defaults.pvd"
 
-# The files the DLL carries: the runtime script from the working copy with a byte order mark and CR LF line
-# ends, the alert plug-in minified from Bootstrap 4.3.1.
-{ printf '\xEF\xBB\xBF'; sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' -e 's/$/\r/' runtime/pv.tabulon.php; } >"$work/runtime.expected"
-check "runtime resource is the working copy with BOM and CR LF" same "$build/generated/pv.tabulon.php" "$work/runtime.expected"
+# The files the DLL carries: the runtime script assembled from the working copy's parts (its form is checked by
+# the runtime tests), the alert plug-in minified from Bootstrap 4.3.1.
+cmake -DOUT="$work/runtime.expected" -P runtime/assemble.cmake
+check "runtime resource is the working copy's parts, assembled" same "$build/generated/pv.tabulon.php" "$work/runtime.expected"
 check "alert plug-in is Bootstrap 4.3.1's" contains "$build/generated/alert.min.js" "Bootstrap alert.js v4.3.1"
 check "alert plug-in passes node --check" node --check "$build/generated/alert.min.js"
 check "util plug-in passes node --check" node --check "$build/bin/util.min.js"

@@ -339,7 +339,7 @@ class ColumnTypesTest extends RuntimeTestCase
     {
         $folder = getenv('TABULON_TEST_DOCROOT') . "/it's";
         @mkdir($folder);
-        PageBuilder::publishRuntime(dirname(__DIR__, 2) . '/runtime/pv.tabulon.php', $folder);
+        PageBuilder::publishRuntime($folder);
         file_put_contents($folder . '/page.php', PageBuilder::page($this->settingsOfThings()));
         $listing = $this->view("/it's/page.php?q=" . urlencode('title:x'));
         $this->assertStringContainsString('onclick="window.location=\'/it\\&#039;s/page.php?entry=0&sort=:&q=title%3Ax&action=new\'"',

@@ -27,9 +27,33 @@ class RuntimeFileTest extends PHPUnit\Framework\TestCase
         $this->assertStringNotContainsString("\n", str_replace("\r\n", '', file_get_contents(self::publishedCopy())));
     }
 
+    // Every source file of the folder is assembled once, whole, in the listed order: a class file added to the
+    // folder and left out of the list would be missing from every published page.
+    public function testThePublishedFileHoldsEverySourcePartInOrder()
+    {
+        $folder = dirname(__DIR__, 2) . '/runtime';
+        preg_match('/set\(TABULON_RUNTIME_PARTS([^)]*)\)/', file_get_contents($folder . '/assemble.cmake'), $list);
+        $parts = preg_split('/\s+/', trim($list[1]));
+        $files = array_map(function ($path) { return basename($path, '.php'); }, glob($folder . '/*.php'));
+        sort($files);
+        $sorted = $parts;
+        sort($sorted);
+        $this->assertSame($files, $sorted);
+        $published = str_replace("\r\n", "\n", substr(file_get_contents(self::publishedCopy()), 3));
+        $at = strlen("<?php\n");
+        foreach ($parts as $part) {
+            $body = substr(file_get_contents("$folder/$part.php"), strlen("<?php\n"));
+            $this->assertSame($body, substr($published, $at, strlen($body)), $part);
+            $at += strlen($body) + 1;
+            // Each part declares the class it is named after.
+            $this->assertMatchesRegularExpression('/^class ' . $part . '\b/m', $body);
+        }
+        $this->assertSame(strlen($published) + 1, $at);
+    }
+
     public function testSyntaxStaysWithinPhp54()
     {
-        $tokens = token_get_all(file_get_contents(dirname(__DIR__, 2) . '/runtime/pv.tabulon.php'));
+        $tokens = token_get_all(file_get_contents(self::publishedCopy()));
         $found = array();
         $previous = array();
         foreach ($tokens as $token) {

@@ -14,4 +14,4 @@ foreach (array('TABULON_TEST_DOCROOT', 'TABULON_TEST_HTTP_PORT', 'TABULON_TEST_S
         exit(1);
     }
 }
-PageBuilder::publishRuntime(dirname(__DIR__, 2) . '/runtime/pv.tabulon.php', getenv('TABULON_TEST_DOCROOT'));
+PageBuilder::publishRuntime(getenv('TABULON_TEST_DOCROOT'));

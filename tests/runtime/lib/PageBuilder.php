@@ -97,14 +97,27 @@ class PageBuilder
         return implode("\r\n", $lines) . "\r\n";
     }
 
-    // The runtime file as it is published: UTF-8 with a byte-order mark and CR LF line ends.
-    public static function publishRuntime($source, $docroot)
+    // The runtime file as it is published, assembled from the sources in $sourceDir (by default the working
+    // copy's) the way the build assembles it. A folder of an older revision that holds the one file instead is
+    // published the way the build then did: UTF-8 with a byte-order mark and CR LF line ends.
+    public static function publishRuntime($docroot, $sourceDir = null)
     {
-        $text = file_get_contents($source);
-        if (substr($text, 0, 3) === "\xEF\xBB\xBF") {
-            $text = substr($text, 3);
+        $sourceDir = $sourceDir === null ? dirname(__DIR__, 3) . '/runtime' : $sourceDir;
+        $target = $docroot . '/pv.tabulon.php';
+        if (is_file($sourceDir . '/pv.tabulon.php')) {
+            $text = file_get_contents($sourceDir . '/pv.tabulon.php');
+            if (substr($text, 0, 3) === "\xEF\xBB\xBF") {
+                $text = substr($text, 3);
+            }
+            $text = str_replace("\n", "\r\n", str_replace("\r\n", "\n", $text));
+            file_put_contents($target, "\xEF\xBB\xBF" . $text);
+            return;
         }
-        $text = str_replace("\n", "\r\n", str_replace("\r\n", "\n", $text));
-        file_put_contents($docroot . '/pv.tabulon.php', "\xEF\xBB\xBF" . $text);
+        $command = 'cmake ' . escapeshellarg('-DOUT=' . $target) . ' ' . escapeshellarg('-DSOURCE_DIR=' . $sourceDir)
+            . ' -P ' . escapeshellarg($sourceDir . '/assemble.cmake') . ' 2>&1';
+        exec($command, $output, $status);
+        if ($status !== 0) {
+            throw new RuntimeException("assembling the runtime failed:\n" . implode("\n", $output));
+        }
     }
 }

@@ -1,0 +1,223 @@
+<?php
+// Tabulon server runtime: lists, searches, sorts and pages the rows of one MySQL table and adds, edits and
+// deletes its records, printing its markup where the page's block calls Render().
+//
+// Tabulon is what the page uses; the classes after it each do one part of a request: TabulonHtml writes text
+// into markup and scripts, TabulonDatabase talks to the server, TabulonRequest reads what the browser sent,
+// TabulonTable describes the table, TabulonListing reads and shows one page of rows, TabulonRecordForm shows the
+// record form and TabulonSaving changes the table.
+
+class Tabulon
+{
+    public $mysql_host;
+    public $mysql_user;
+    public $mysql_pass;
+    public $mysql_database;
+    public $mysql_table;
+    public $mysql_primary_key;
+    public $mysql_fields;
+    public $mysql_filter;
+    public $items_per_page = 10;
+    public $labels;
+    public $mysql_link;
+    public $action;
+    public $query;
+    public $sort;
+    public $sort_order;
+    public $alert;
+    public $content;
+
+    // How many objects this request has rendered so far: each object on a page answers only the links and
+    // forms that name its number (the first one also those that name none, as its addresses always did).
+    private static $rendered = 0;
+
+    private $number = 1;
+    private $db;
+    private $request;
+    private $table;
+
+    public function Render()
+    {
+        self::$rendered++;
+        $this->number = self::$rendered;
+        $this->alert = '';
+        $this->action = '';
+        $this->query = '';
+        $this->sort = '';
+        $this->sort_order = '';
+        $this->content = '';
+
+        $guard = new TabulonErrorGuard();
+        try {
+            $this->render_view();
+        } catch (TabulonUnreachable $e) {
+            $this->fail_unreachable('', $e->getMessage(), $e->outcome_unknown);
+        } catch (Exception $e) {
+            $this->fail_unreachable('', $e->getMessage());
+        } catch (Throwable $e) {
+            $this->fail_unreachable('', $e->getMessage());
+        }
+        $guard->release();
+
+        echo $this->alert;
+        echo $this->content;
+        if ($this->db !== null) {
+            $this->db->close();
+            $this->db = null;
+        }
+        $this->mysql_link = null;
+    }
+
+    private function render_view()
+    {
+        $this->db = TabulonDatabase::connect(TabulonHtml::text($this->mysql_host), TabulonHtml::text($this->mysql_user),
+            TabulonHtml::text($this->mysql_pass), TabulonHtml::text($this->mysql_database));
+        if (!$this->db->ok()) {
+            $error = $this->db->connect_error();
+            $this->db = null;
+            $this->fail_unreachable('cannot connect to the database: ', $error);
+            return;
+        }
+        $this->mysql_link = $this->db->link();
+        $this->request = new TabulonRequest($this->number, $this->fields());
+        $this->table = new TabulonTable($this->db, TabulonHtml::text($this->mysql_table),
+            TabulonHtml::text($this->mysql_primary_key));
+
+        $this->action = $this->request->action();
+        $this->query = $this->request->query();
+        $this->sort = $this->request->sort_column();
+        $this->sort_order = $this->request->sort_order();
+
+        switch ($this->action) {
+            case 'new':
+            case 'edit':
+                $this->EditRecord();
+                break;
+            case 'del':
+                $this->DeleteRecord();
+                break;
+            case 'save':
+                $this->SaveRecord();
+                break;
+            default:
+                $this->ShowRecords();
+                break;
+        }
+    }
+
+    public function ShowRecords()
+    {
+        $key = $this->alert_key();
+        $pending = isset($_SESSION[$key]) ? TabulonHtml::text($_SESSION[$key]) : '';
+        if ($pending !== '') {
+            // The alert reports a save: on a cluster the listing must see it, whichever node took the write.
+            $this->db->sync_reads();
+        }
+        $listing = new TabulonListing($this->db, $this->table, $this->request, $this->settings());
+        $this->content = $listing->render();
+        // Taken only now: a listing whose server went away (TabulonUnreachable) leaves it for the next one.
+        $_SESSION[$key] = '';
+        $this->alert .= $pending . ($pending !== '' ? TabulonHtml::focus_alert_script() : '') . $listing->alert();
+    }
+
+    public function EditRecord()
+    {
+        $form = new TabulonRecordForm($this->db, $this->table, $this->request, $this->settings());
+        if ($this->action === 'edit') {
+            $found = $this->table->read_record($this->request->get('id'), $this->filter(), $this->fields());
+            if ($found['error'] !== '') {
+                // Without the record there is nothing to edit: an empty form would only post nothing.
+                $this->alert .= TabulonHtml::danger_alert('MySQL Error: ' . $found['error']);
+                return;
+            }
+            $this->content = $form->edit_form($found['row']);
+        } else {
+            $this->content = $form->new_form();
+        }
+    }
+
+    public function SaveRecord()
+    {
+        $form = new TabulonRecordForm($this->db, $this->table, $this->request, $this->settings());
+        $refusal = $this->request->refusal();
+        if ($refusal !== '') {
+            if ($this->request->is_same_origin() && $this->request->is_post() && $this->request->posted() !== null) {
+                // The page's own form with an old token (the session ran out): the visitor keeps what they typed.
+                $this->alert .= TabulonHtml::danger_alert($refusal) . TabulonHtml::focus_alert_script();
+                $this->content = $form->posted_form(null);
+            } else {
+                $this->finish_change(TabulonHtml::danger_alert($refusal));
+            }
+            return;
+        }
+        $saving = new TabulonSaving($this->db, $this->table, $this->request, $this->settings());
+        $outcome = $saving->save();
+        if ($outcome['saved']) {
+            $this->finish_change($outcome['alert']);
+            return;
+        }
+        // A save that did not happen shows the form again with what the visitor typed, the focus on why.
+        $this->alert .= $outcome['alert'] . TabulonHtml::focus_alert_script();
+        $this->content = $form->posted_form($outcome['current']);
+    }
+
+    public function DeleteRecord()
+    {
+        $refusal = $this->request->refusal();
+        if ($refusal !== '') {
+            $this->finish_change(TabulonHtml::danger_alert($refusal));
+            return;
+        }
+        $saving = new TabulonSaving($this->db, $this->table, $this->request, $this->settings());
+        $this->finish_change($saving->delete());
+    }
+
+    // A change ends with its alert waiting in the session and a move to the listing the visitor came from,
+    // which replaces the post in the history: reload and Back never send it again.
+    private function finish_change($alert)
+    {
+        $key = $this->alert_key();
+        $pending = isset($_SESSION[$key]) ? TabulonHtml::text($_SESSION[$key]) : '';
+        $_SESSION[$key] = $alert . $pending;
+        $this->content = '';
+        echo TabulonHtml::redirect_script($this->request->listing_address(false));
+    }
+
+    private function alert_key()
+    {
+        return $this->number === 1 ? 'alert' : 'alert_' . $this->number;
+    }
+
+    // The visitors learn that the data cannot be reached; what the database said goes to the server's log. When
+    // the connection went while a change was being committed, the change may have been stored or not, and the
+    // visitor is told to look rather than that it failed.
+    private function fail_unreachable($context, $detail, $outcome_unknown = false)
+    {
+        error_log('Tabulon: ' . $context . $detail);
+        $this->alert = TabulonHtml::danger_alert($outcome_unknown
+            ? 'The connection to the data was lost while the change was being stored, so it may or may not have been'
+              . ' stored. Please look at the record before you change it again.'
+            : 'The data cannot be reached at the moment. Please try again later.');
+        $this->content = '';
+    }
+
+    private function settings()
+    {
+        return array(
+            'fields' => $this->fields(),
+            'filter' => $this->filter(),
+            'labels' => is_array($this->labels) ? $this->labels : array(),
+            'per_page' => (int)$this->items_per_page < 1 ? 10 : (int)$this->items_per_page,
+        );
+    }
+
+    private function fields()
+    {
+        return is_array($this->mysql_fields) ? $this->mysql_fields : array();
+    }
+
+    private function filter()
+    {
+        return TabulonHtml::text($this->mysql_filter);
+    }
+}

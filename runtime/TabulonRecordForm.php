@@ -1,0 +1,347 @@
+<?php
+// The record form: empty for a new record, the stored row for an edit, or what the visitor posted when a save
+// did not happen. It carries the record's key as bytes and what it showed of each field, so that the save
+// writes only what the visitor changed.
+class TabulonRecordForm extends TabulonPart
+{
+    public function new_form()
+    {
+        $values = array();
+        foreach ($this->fields as $name => $field) {
+            $values[(string)$name] = '';
+        }
+        return $this->form(false, $values, null, '');
+    }
+
+    // $row: column => stored value, or null for a key that has no row inside the filter.
+    public function edit_form($row)
+    {
+        if ($row === null) {
+            return $this->form(true, array(), null, '');
+        }
+        $key = $this->table->key();
+        return $this->form(true, $row, $row, isset($row[$key]) ? (string)$row[$key] : '');
+    }
+
+    // The form again with the posted values. $current, when given, is the stored row the form now stands for (after
+    // a conflict the visitor has seen the stored values, and saving again keeps theirs).
+    public function posted_form($current)
+    {
+        $editing = $this->request->posted_has('editrecord');
+        $values = array();
+        foreach ($this->fields as $name => $field) {
+            $name = (string)$name;
+            if ($editing && !$this->table->has_column($name)) {
+                continue;
+            }
+            $posted = $this->request->posted_value($name);
+            if ($posted !== null) {
+                $values[$name] = $posted;
+            } elseif (TabulonRecordForm::field_type($field) === 'checkbox') {
+                $values[$name] = '0';
+            } elseif ($current !== null && array_key_exists($name, $current)) {
+                $values[$name] = $current[$name];
+            } else {
+                $values[$name] = '';
+            }
+        }
+        $key_text = $this->request->posted_value(TabulonRequest::KEY);
+        $key = $key_text === null ? null : TabulonHtml::decode_bytes($key_text);
+        $shown = $current !== null ? self::shown_digests($current, $this->fields, $this->table)
+            : $this->request->posted_value(TabulonRequest::SHOWN);
+        if ($editing && $key !== null && isset($values[$this->table->key()])) {
+            $values[$this->table->key()] = $key;
+        }
+        return $this->form($editing, $values, null, $key === null ? '' : $key, $shown === null ? '' : $shown, false);
+    }
+
+    public static function field_type($field)
+    {
+        return is_array($field) && isset($field['type']) ? TabulonHtml::text($field['type']) : '';
+    }
+
+    private static function field_text($field, $name)
+    {
+        return is_array($field) && isset($field[$name]) ? TabulonHtml::text($field[$name]) : '';
+    }
+
+    // What the form shows of each field, as a digest of the stored value and of the value the browser sends back
+    // for it untouched: name => [stored, sent]. The save compares the post with the second and the stored row with
+    // the first.
+    public static function shown_digests($row, $fields, $table)
+    {
+        $digests = array();
+        foreach ($row as $name => $value) {
+            $name = (string)$name;
+            if (!isset($fields[$name]) || !self::carries($table, $name, $value)) {
+                continue;
+            }
+            $digests[$name] = array(self::digest_stored($value),
+                self::digest(self::sent_back(self::field_type($fields[$name]), $value === null ? '' : (string)$value)));
+        }
+        return TabulonHtml::encode_bytes(json_encode($digests));
+    }
+
+    public static function decode_digests($text)
+    {
+        $json = $text === null ? null : TabulonHtml::decode_bytes($text);
+        $digests = $json === null ? null : json_decode($json, true);
+        return is_array($digests) ? $digests : null;
+    }
+
+    public static function digest($text)
+    {
+        return substr(md5($text), 0, 16);
+    }
+
+    public static function digest_stored($value)
+    {
+        return $value === null ? 'null' : self::digest($value);
+    }
+
+    // The value the browser posts for a control that shows $value and is left alone: a text area sends its line
+    // breaks as CR LF (compared as LF here), a text input drops them, a box sends 1 or 0.
+    public static function sent_back($type, $value)
+    {
+        if ($type === 'textarea') {
+            return self::lf_breaks($value);
+        }
+        if ($type === 'checkbox') {
+            return self::is_ticked($value) ? '1' : '0';
+        }
+        if ($type === 'combobox') {
+            return $value;
+        }
+        return str_replace(array("\r", "\n"), '', $value);
+    }
+
+    // A posted value in the form that sent_back() gives.
+    public static function as_sent($type, $posted)
+    {
+        return $type === 'textarea' ? self::lf_breaks($posted) : $posted;
+    }
+
+    private static function lf_breaks($text)
+    {
+        return str_replace("\r", "\n", str_replace("\r\n", "\n", $text));
+    }
+
+    // A box is ticked for any stored value but 0 (and none).
+    public static function is_ticked($value)
+    {
+        if ($value === null || $value === '') {
+            return false;
+        }
+        return !(is_numeric($value) && (float)$value == 0);
+    }
+
+    // Whether the form gives a stored value back as it is: not a binary column's bytes, nor text that is not
+    // UTF-8 or that holds a NUL, which the page would turn into U+FFFD.
+    public static function carries($table, $name, $value)
+    {
+        $column = $table->column($name);
+        if ($column !== null && $column['binary']) {
+            return false;
+        }
+        $value = $value === null ? '' : (string)$value;
+        return preg_match('//u', $value) === 1 && strpos($value, "\0") === false;
+    }
+
+    // $focus_first puts the focus on the first field that can be changed; a form shown again under an alert
+    // leaves it to the alert.
+    private function form($editing, $values, $stored, $key_bytes, $shown = null, $focus_first = true)
+    {
+        $form_rows = '';
+        foreach ($this->fields as $name => $field) {
+            $name = (string)$name;
+            if (!array_key_exists($name, $values)) {
+                continue;
+            }
+            $value = $values[$name] === null ? '' : (string)$values[$name];
+            $control = $this->control($name, $field, $value, $editing, $focus_first);
+            $focus_first = $focus_first && !$control['changeable'];
+            // The title labels its control, for a screen reader and for a click.
+            $title = self::field_text($field, 'title');
+            $form_rows .= "\n<tr><td><b>" . ($control['labelled'] ? '<label for="' . TabulonHtml::escape($name) . '">' . $title
+                . '</label>' : $title) . '</b></td><td>' . $control['html'] . '</td></tr>';
+        }
+
+        if ($shown === null) {
+            $shown = $editing && $stored !== null ? self::shown_digests($stored, $this->fields, $this->table) : '';
+        }
+        $hidden = '';
+        if ($editing && ($stored !== null || $key_bytes !== '')) {
+            $hidden .= '   <input type="hidden" name="' . TabulonRequest::KEY . '" value="'
+                . TabulonHtml::encode_bytes($key_bytes) . "\">\n";
+            $hidden .= '   <input type="hidden" name="' . TabulonRequest::SHOWN . '" value="' . $shown . "\">\n";
+        }
+        $hidden .= '   <input type="hidden" name="' . TabulonRequest::TOKEN . '" value="'
+            . TabulonHtml::escape(TabulonRequest::token()) . "\">\n";
+        if ($this->request->number() !== 1) {
+            $hidden .= '   <input type="hidden" name="' . TabulonRequest::OBJECT . '" value="' . $this->request->number() . "\">\n";
+        }
+
+        $back = $this->request->listing_address(false);
+        $save = $this->label('save');
+        // The page script checks the required fields and says so in the designer's words; the browser's own check
+        // would stop the form before it. The marks still tell a screen reader which fields are required.
+        return '<form method="post" accept-charset="UTF-8" action="' . TabulonHtml::escape($back)
+            . "\" novalidate onsubmit=\"return mysqlValidateForm();\">\n"
+            . "   <input type=\"hidden\" name=\"action\" value=\"save\">\n"
+            . ($editing ? "   <input type=\"hidden\" name=\"editrecord\" value=\"1\">\n" : '')
+            . $hidden
+            . "   <div style=\"width:100%;\">\n"
+            . "      <table>\n"
+            . "      <tr>\n"
+            . '         <td style="padding-left:0"><button class="button" type="submit" value="' . TabulonHtml::escape($save)
+            . '">' . $save . "</button></td>\n"
+            . '         <td style="padding-left:0"><button class="button" type="button" onclick="window.location=\''
+            . TabulonHtml::handler_address($back) . '\';">' . $this->label('cancel') . "</button></td>\n"
+            . "      </tr>\n"
+            . "      </table>\n"
+            . "   </div>\n"
+            . "   <div style=\"width:100%\">\n"
+            . '      <table class="table">' . $form_rows . "</table>\n"
+            . "   </div>\n"
+            . "</form>\n";
+    }
+
+    // The field's control: array('html', 'labelled' (it has an id a label can name), 'changeable').
+    private function control($name, $field, $value, $editing, $autofocus)
+    {
+        $key = $this->table->key();
+        // A value that the form would change on its way back is shown and never written (see TabulonSaving).
+        $locked = $editing && !self::carries($this->table, $name, $value);
+        $html_name = TabulonHtml::escape($name);
+        $placeholder = TabulonHtml::escape(self::field_text($field, 'placeholder'));
+        $maxlength = TabulonHtml::escape(self::field_text($field, 'maxlength'));
+        $required = is_array($field) && !empty($field['required']);
+        $type = self::field_type($field);
+        if ($name === $key && !$editing && !in_array($type, array('textarea', 'combobox', 'checkbox'), true)) {
+            $source = $this->table->key_source();
+            if ($source !== 'typed') {
+                $made = $source === 'auto' ? '[auto increment]' : '[default]';
+                return array('html' => '<input type="hidden" name="' . $html_name . '" value="">' . $made, 'labelled' => false,
+                    'changeable' => false);
+            }
+            // A key the database does not make is the visitor's to type, and it must be given.
+            $required = true;
+        }
+        $key_shown = $name === $key && $editing;
+        $changeable = !$locked && !$key_shown;
+        $class = $required ? 'class="required"' : '';
+        // Required for the browser and for a screen reader as well as by its colour.
+        $marks = ($required && $changeable ? ' required aria-required="true"' : '') . ($autofocus && $changeable ? ' autofocus' : '');
+        if ($type === 'textarea') {
+            // HTML drops a line feed right after the opening tag, so a value that starts with a line break gets one
+            // more.
+            $first = substr($value, 0, 1);
+            $html = '<textarea name="' . $html_name . '" id="' . $html_name . '" maxlength="' . $maxlength
+                . '" placeholder="' . $placeholder . '" ' . $class . ($locked ? ' readonly' : '') . $marks . '>'
+                . ($first === "\n" || $first === "\r" ? "\n" : '') . TabulonHtml::escape($value) . '</textarea>';
+        } elseif ($type === 'combobox') {
+            $options = '';
+            $found = false;
+            foreach (isset($field['options']) && is_array($field['options']) ? $field['options'] : array() as $option) {
+                $option = TabulonHtml::text($option);
+                $selected = !$found && $option === $value;
+                $found = $found || $selected;
+                $options .= '<option value="' . TabulonHtml::escape($option) . '"' . ($selected ? ' selected' : '') . '>'
+                    . TabulonHtml::escape($option) . '</option>';
+            }
+            if (!$found && ($editing || $value !== '')) {
+                // A stored value the designer did not list is shown as it is, so that saving keeps it.
+                $options .= '<option value="' . TabulonHtml::escape($value) . '" selected>' . TabulonHtml::escape($value)
+                    . '</option>';
+            }
+            $html = '<select name="' . $html_name . '" id="' . $html_name . '" ' . $class . ($locked ? ' disabled' : '') . $marks
+                . '>' . $options . '</select>';
+        } elseif ($type === 'checkbox') {
+            $html = '<input type="checkbox" name="' . $html_name . '" value="1" id="' . $html_name . '" '
+                . (self::is_ticked($value) ? 'checked' : '') . ($locked ? ' disabled' : '') . $marks . '>';
+        } else {
+            $readonly = $locked ? 'readonly' : '';
+            if ($key_shown) {
+                $class = 'style="background:#CCCCCC"';
+                $readonly = 'readonly';
+            }
+            list($input_type, $shown_value, $limits) = $changeable ? $this->input_kind($name, $type, $value)
+                : array('text', $value, '');
+            $html = '<input type="' . $input_type . '" name="' . $html_name . '" id="' . $html_name . '" placeholder="'
+                . $placeholder . '" value="' . TabulonHtml::entities($shown_value) . '" maxlength="' . $maxlength . '" ' . $class
+                . ' ' . $readonly . $limits . $marks . '>';
+        }
+        return array('html' => $html, 'labelled' => true, 'changeable' => $changeable);
+    }
+
+    // The input type a browser and a phone keyboard understand for the column, with the value in that type's form
+    // and its limits: a date picker for a date field on a DATE or DATETIME column, a number for an edit box on a
+    // number column. A stored value the type cannot show as it is (a zero date, "+5") keeps a text input, as the
+    // browser would send it back empty.
+    private function input_kind($name, $type, $value)
+    {
+        $column = $this->table->column($name);
+        $plain = array('text', $value, '');
+        if ($column === null) {
+            return $plain;
+        }
+        if ($type === 'date' && $column['type'] === 'date') {
+            return $value === '' || self::is_date($value) ? array('date', $value, '') : $plain;
+        }
+        if ($type === 'date' && in_array($column['type'], array('datetime', 'timestamp'), true)) {
+            if ($value === '') {
+                return array('datetime-local', '', ' step="1"');
+            }
+            if (preg_match('/^(\d{4}-\d{2}-\d{2}) (\d{2}:\d{2}:\d{2})\z/', $value, $match) && self::is_date($match[1])) {
+                return array('datetime-local', $match[1] . 'T' . $match[2], ' step="1"');
+            }
+            return $plain;
+        }
+        if ($type === 'editbox' && $column['number']) {
+            if ($value !== '' && !preg_match('/^-?(\d+(\.\d+)?|\.\d+)([eE][+-]?\d+)?\z/', $value)) {
+                return $plain;
+            }
+            return array('number', $value, self::number_limits($column));
+        }
+        return $plain;
+    }
+
+    private static function is_date($text)
+    {
+        return preg_match('/^(\d{4})-(\d{2})-(\d{2})\z/', $text, $m) === 1 && checkdate((int)$m[2], (int)$m[3], (int)$m[1]);
+    }
+
+    // min, max and step of a number column, as attributes.
+    private static function number_limits($column)
+    {
+        $bits = array('tinyint' => 8, 'smallint' => 16, 'mediumint' => 24, 'int' => 32, 'integer' => 32, 'bigint' => 64);
+        if (isset($bits[$column['type']])) {
+            $bit = $bits[$column['type']];
+            if ($column['unsigned']) {
+                $max = $bit === 64 ? '18446744073709551615' : (string)(pow(2, $bit) - 1);
+                return ' min="0" max="' . $max . '" step="1"';
+            }
+            $max = $bit === 64 ? '9223372036854775807' : (string)(pow(2, $bit - 1) - 1);
+            $min = $bit === 64 ? '-9223372036854775808' : (string)(-pow(2, $bit - 1));
+            return ' min="' . $min . '" max="' . $max . '" step="1"';
+        }
+        if (in_array($column['type'], array('decimal', 'numeric'), true)) {
+            $digits = preg_match('/\((\d+)(?:,(\d+))?\)/', $column['full_type'], $m) ? (int)$m[1] : 10;
+            $scale = isset($m[2]) ? (int)$m[2] : 0;
+            $max = str_repeat('9', max(1, $digits - $scale)) . ($scale > 0 ? '.' . str_repeat('9', $scale) : '');
+            $step = $scale > 0 ? '0.' . str_repeat('0', $scale - 1) . '1' : '1';
+            return ' min="' . ($column['unsigned'] ? '0' : '-' . $max) . '" max="' . $max . '" step="' . $step . '"';
+        }
+        return ($column['unsigned'] ? ' min="0"' : '') . ' step="any"';
+    }
+
+    // A date and time as a datetime-local control sends it ("2020-01-02T03:04", seconds left out when they are
+    // 0), in the form the database writes it.
+    public static function database_datetime($posted)
+    {
+        if (preg_match('/^(\d{4}-\d{2}-\d{2})T(\d{2}:\d{2})(:\d{2}(\.\d+)?)?\z/', $posted, $m)) {
+            return $m[1] . ' ' . $m[2] . (isset($m[3]) && $m[3] !== '' ? $m[3] : ':00');
+        }
+        return $posted;
+    }
+}

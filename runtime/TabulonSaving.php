@@ -1,0 +1,439 @@
+<?php
+// Saving a posted record and deleting one: inside one transaction, in strict mode, within the page's filter,
+// writing only what the visitor changed, and telling what the database did.
+class TabulonSaving extends TabulonPart
+{
+    // Field-level problems the database reports, by error number: what to say, in words.
+    private static $field_errors = array(
+        1292 => 'invalid', 1366 => 'invalid', 1367 => 'invalid', 1264 => 'range', 1406 => 'long', 1265 => 'cut',
+        1048 => 'required', 1364 => 'required',
+    );
+
+    // A field's title for a message, its name when it has none.
+    private function title($name)
+    {
+        return isset($this->fields[$name]['title']) ? TabulonHtml::text($this->fields[$name]['title']) : $name;
+    }
+
+    private function key_title()
+    {
+        return $this->field_title($this->table->key());
+    }
+
+    private function record_alert($label, $id)
+    {
+        return TabulonHtml::success_alert($label . ': ' . $this->key_title() . ' => ' . TabulonHtml::escape($id));
+    }
+
+    // Returns array('saved' => whether the record was written, 'alert' => markup, 'current' => the stored row the
+    // form stands for after a conflict, else null).
+    public function save()
+    {
+        $is_new = !$this->request->posted_has('editrecord');
+        $key = $this->table->key();
+        $values = array();
+        $carried = false;
+        foreach ($this->fields as $name => $field) {
+            $name = (string)$name;
+            $posted = $this->request->posted_value($name);
+            if ($posted !== null) {
+                $column = $this->table->column($name);
+                if (TabulonRecordForm::field_type($field) === 'date' && $column !== null
+                    && in_array($column['type'], array('datetime', 'timestamp'), true)) {
+                    $posted = TabulonRecordForm::database_datetime($posted);
+                }
+                $values[$name] = $posted;
+                $carried = true;
+            } elseif (TabulonRecordForm::field_type($field) === 'checkbox') {
+                // An unticked box posts nothing.
+                $values[$name] = '0';
+            }
+        }
+        if (!$carried) {
+            return $this->failed('The form carried no field of this page; nothing was saved.');
+        }
+        if ($this->table->error() !== '') {
+            return $this->failed('MySQL Error:' . $this->table->error());
+        }
+
+        $id = '';
+        if (!$is_new) {
+            $key_text = $this->request->posted_value(TabulonRequest::KEY);
+            $decoded = null;
+            if ($key_text !== null) {
+                $decoded = TabulonHtml::decode_bytes($key_text);
+                $id = $decoded === null ? '' : $decoded;
+            } elseif (isset($values[$key])) {
+                $id = $values[$key];
+            }
+            if ($key_text === null && !isset($values[$key]) || $key_text !== null && $decoded === null) {
+                return $this->failed('The record to save has no key value; nothing was saved.');
+            }
+            // The key is the row's name, not a value to change.
+            unset($values[$key]);
+        }
+
+        $missing = $this->missing_required($values, $is_new);
+        if (count($missing) > 0) {
+            $label = $this->label('error_validate');
+            return $this->failed(($label !== '' ? $label : 'Please complete required fields => ') . implode(', ', $missing));
+        }
+
+        // A certification conflict on a cluster (or a deadlock) undoes the whole transaction: it is tried once more.
+        $outcome = $this->write($is_new, $values, $id);
+        if ($outcome['errno'] === TabulonDatabase::DEADLOCK) {
+            $outcome = $this->write($is_new, $values, $id);
+            if ($outcome['errno'] === TabulonDatabase::DEADLOCK) {
+                return $this->failed('Another save of this record came at the same moment; nothing was saved. Please save again.');
+            }
+        }
+        return $outcome['result'];
+    }
+
+    private function failed($message, $current = null)
+    {
+        return array('saved' => false, 'alert' => TabulonHtml::danger_alert($message), 'current' => $current);
+    }
+
+    // The titles of required fields left empty or blank; a key the database makes is not the visitor's to give.
+    private function missing_required($values, $is_new)
+    {
+        $missing = array();
+        $key = $this->table->key();
+        foreach ($this->fields as $name => $field) {
+            $name = (string)$name;
+            // A key the visitor types is required whatever the field says: the row has no name without it.
+            $typed_key = $name === $key && $is_new && $this->table->key_source() === 'typed';
+            if (!is_array($field) || (empty($field['required']) && !$typed_key)) {
+                continue;
+            }
+            if ($name === $key && !$typed_key) {
+                continue;
+            }
+            if (!$is_new && !array_key_exists($name, $values)) {
+                continue;
+            }
+            $value = isset($values[$name]) ? $values[$name] : '';
+            $empty = TabulonRecordForm::field_type($field) === 'checkbox' ? $value !== '1' : trim($value) === '';
+            if ($empty) {
+                $missing[] = $this->title($name);
+            }
+        }
+        return $missing;
+    }
+
+    // One attempt: array('errno' => the error number that ended it, 'result' => as save() returns).
+    private function write($is_new, $values, $id)
+    {
+        $db = $this->db;
+        // Strict mode refuses a value the column cannot hold where the server's own mode would cut or convert it.
+        $mode = $db->query("SET @tabulon_sql_mode = @@SESSION.sql_mode, SESSION sql_mode = CONCAT_WS(',',"
+            . " NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES')");
+        if (!$mode['ok']) {
+            return array('errno' => $mode['errno'], 'result' => $this->failed('MySQL Error:' . $mode['error']));
+        }
+        $begun = $db->query('START TRANSACTION');
+        if (!$begun['ok']) {
+            $this->restore_mode();
+            return array('errno' => $begun['errno'], 'result' => $this->failed('MySQL Error:' . $begun['error']));
+        }
+        $attempt = $is_new ? $this->insert($values) : $this->update($values, $id);
+        $errno = $attempt['errno'];
+        $result = $attempt['result'];
+        if ($result['saved']) {
+            $fence = $this->check_filter($attempt['id']);
+            if ($fence !== '') {
+                $result = $this->failed($fence);
+            }
+        }
+        if ($result['saved']) {
+            $committed = $db->query('COMMIT', true);
+            if (!$committed['ok']) {
+                $errno = $committed['errno'];
+                $result = $this->failed('MySQL Error:' . $committed['error']);
+                $db->query('ROLLBACK');
+            }
+        } elseif ($attempt['written']) {
+            $rolled = $db->query('ROLLBACK');
+            if ($this->could_not_undo($rolled)) {
+                // The table cannot undo a change (MyISAM): the record is stored, whatever else went wrong.
+                $result = array('saved' => true, 'current' => null, 'alert' => TabulonHtml::danger_alert(
+                    'The record was saved, but this table cannot undo changes, so it stays as the database stored it: '
+                    . strip_tags(html_entity_decode($this->alert_text($result['alert']), ENT_QUOTES, 'UTF-8'))));
+            }
+        } else {
+            $db->query('ROLLBACK');
+        }
+        $this->restore_mode();
+        return array('errno' => $errno, 'result' => $result);
+    }
+
+    // A connection lost after the COMMIT takes its session settings with it: the save's outcome, already known,
+    // stands (a cluster node killed just then has stored it on the others).
+    private function restore_mode()
+    {
+        try {
+            $this->db->query('SET SESSION sql_mode = @tabulon_sql_mode');
+        } catch (TabulonUnreachable $e) {
+            error_log('Tabulon: the connection went after a save: ' . $e->getMessage());
+        }
+    }
+
+    private function alert_text($alert)
+    {
+        return preg_replace('#<button.*$#s', '', preg_replace('#^<div[^>]*>#', '', $alert));
+    }
+
+    // MySQL's "Some non-transactional changed tables couldn't be rolled back".
+    private function could_not_undo($rolled)
+    {
+        foreach ($rolled['warnings'] as $warning) {
+            if ($warning[0] === 1196) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether the database took every value as given; the notes it leaves in strict mode (a rounded number, cut
+    // trailing blanks) still mean a changed value.
+    private function refusal($done, $values)
+    {
+        if (!$done['ok']) {
+            return $this->worded_error($done['errno'], $done['error'], $values);
+        }
+        if (count($done['warnings']) > 0) {
+            return $this->worded_error($done['warnings'][0][0], $done['warnings'][0][1], $values);
+        }
+        return '';
+    }
+
+    private function insert($values)
+    {
+        $key = $this->table->key();
+        $source = $this->table->key_source();
+        $assignments = array();
+        foreach ($values as $name => $value) {
+            $column = $this->table->column($name);
+            if ($name === $key && $source !== 'typed') {
+                if ($source === 'auto') {
+                    $assignments[] = TabulonDatabase::name($name) . '=NULL';
+                }
+                continue;
+            }
+            if ($value !== '' || $column === null || (!$column['nullable'] && $column['default'] === null)) {
+                $assignments[] = TabulonDatabase::name($name) . '=' . $this->table->literal($name, $value);
+            }
+            // An empty value of a column that has a default (NULL included) is left to it.
+        }
+        if (count($assignments) === 0) {
+            $assignments[] = TabulonDatabase::name($key) . '=DEFAULT';
+        }
+        $sql = 'INSERT INTO ' . $this->table->sql_name() . ' SET ' . implode(', ', $assignments);
+        $returning = $source === 'default' && $this->table->has_column($key) && $this->supports_returning();
+        $done = $this->db->query($sql . ($returning ? ' RETURNING ' . TabulonDatabase::name($key) : ''));
+        $id = '';
+        if ($done['ok']) {
+            if ($source === 'auto') {
+                $id = (string)$done['insert_id'];
+            } elseif ($source === 'typed') {
+                $id = isset($values[$key]) ? $values[$key] : '';
+            } elseif ($returning && count($done['rows']) > 0) {
+                $id = (string)$done['rows'][0][0];
+            }
+        }
+        $problem = $this->refusal($done, $values);
+        if ($problem !== '') {
+            return self::step($done['errno'], $done['ok'], $id, $this->failed($problem));
+        }
+        return self::step(0, true, $id,
+            array('saved' => true, 'current' => null, 'alert' => $this->record_alert($this->label('saved'), $id)));
+    }
+
+    // What insert() and update() give back: the error number that ended the step, whether it wrote to the table,
+    // the record's key and the result as save() returns it.
+    private static function step($errno, $written, $id, $result)
+    {
+        return array('errno' => $errno, 'written' => $written, 'id' => $id, 'result' => $result);
+    }
+
+    // MariaDB 10.5 and later give the inserted row's columns back.
+    private function supports_returning()
+    {
+        $info = mysqli_get_server_info($this->db->link());
+        return stripos($info, 'mariadb') !== false && mysqli_get_server_version($this->db->link()) >= 100500;
+    }
+
+    private function update($values, $id)
+    {
+        $found = $this->table->read_record($id, $this->filter, $this->fields, true);
+        if ($found['error'] !== '') {
+            return self::step($found['errno'], false, $id, $this->failed('MySQL Error:' . $found['error']));
+        }
+        if ($found['row'] === null) {
+            return self::step(0, false, $id, $this->failed(
+                'This record was deleted, or no longer belongs to this page, while you edited it; nothing was saved.'));
+        }
+        $stored = $found['row'];
+        $shown = TabulonRecordForm::decode_digests($this->request->posted_value(TabulonRequest::SHOWN));
+        $assignments = array();
+        $conflicts = array();
+        foreach ($values as $name => $value) {
+            if (!array_key_exists($name, $stored)) {
+                // Not a column: the update names it, and the database reports it.
+                $assignments[] = TabulonDatabase::name($name) . '=' . $this->db->text_literal($value);
+                continue;
+            }
+            $now = $stored[$name];
+            $now_text = $now === null ? '' : (string)$now;
+            if (!TabulonRecordForm::carries($this->table, $name, $now)) {
+                continue;
+            }
+            $type = TabulonRecordForm::field_type($this->fields[$name]);
+            $sent = TabulonRecordForm::as_sent($type, $value);
+            $now_sent = TabulonRecordForm::sent_back($type, $now_text);
+            if ($shown !== null) {
+                if (!isset($shown[$name]) || !is_array($shown[$name]) || count($shown[$name]) !== 2) {
+                    // The form did not show this field (it was locked, or came later): it is not the visitor's.
+                    continue;
+                }
+                if (TabulonRecordForm::digest($sent) === $shown[$name][1]) {
+                    continue;
+                }
+                if (TabulonRecordForm::digest_stored($now) !== $shown[$name][0]) {
+                    if ($sent !== $now_sent) {
+                        $conflicts[$name] = $now_text;
+                    }
+                    continue;
+                }
+            } elseif ($sent === $now_sent) {
+                continue;
+            }
+            $column = $this->table->column($name);
+            if ($value === '' && $column !== null && $column['nullable'] && !$column['character']) {
+                $assignments[] = TabulonDatabase::name($name) . '=NULL';
+            } else {
+                $assignments[] = TabulonDatabase::name($name) . '=' . $this->table->literal($name, $value);
+            }
+        }
+        if (count($conflicts) > 0) {
+            $told = array();
+            foreach ($conflicts as $name => $now) {
+                $told[] = $this->title($name) . ' is now "' . $now . '"';
+            }
+            return self::step(0, false, $id, $this->failed(
+                'Someone else changed this record while you edited it, so nothing was saved: ' . implode('; ', $told)
+                . '. Your values are still in the form; save again to keep them.', $stored));
+        }
+        $saved = array('saved' => true, 'current' => null, 'alert' => $this->record_alert($this->label('saved'), $id));
+        if (count($assignments) === 0) {
+            return self::step(0, false, $id, $saved);
+        }
+        $done = $this->db->query('UPDATE ' . $this->table->sql_name() . ' SET ' . implode(', ', $assignments)
+            . TabulonTable::where(array($this->table->key_condition($id)), '')
+            . ($this->table->key_is_unique() ? '' : ' LIMIT 1'));
+        $problem = $this->refusal($done, $values);
+        if ($problem === '' && $done['affected'] < 1) {
+            $problem = 'This record was deleted while you edited it; nothing was saved.';
+        }
+        if ($problem !== '') {
+            return self::step($done['errno'], $done['ok'], $id, $this->failed($problem));
+        }
+        return self::step(0, true, $id, $saved);
+    }
+
+    // '' when the written row meets the page's filter, else why the save is undone: a page scoped by its filter
+    // must not plant rows outside it, as a view WITH CHECK OPTION refuses them.
+    private function check_filter($id)
+    {
+        if ($this->filter === '') {
+            return '';
+        }
+        $outside = 'The record would not belong to this page (it does not meet the page\'s filter); nothing was saved.';
+        if ($id === '' || !$this->table->has_column($this->table->key())) {
+            return $outside;
+        }
+        $found = $this->db->query('SELECT 1 FROM ' . $this->table->sql_name()
+            . TabulonTable::where(array($this->table->key_condition($id)), $this->filter) . ' LIMIT 1');
+        if (!$found['ok']) {
+            return 'MySQL Error:' . $found['error'];
+        }
+        return count($found['rows']) > 0 ? '' : $outside;
+    }
+
+    // What the database said, in words where it names a field of the form; its own text for anything else.
+    private function worded_error($errno, $text, $values)
+    {
+        if ($errno === 1644) {
+            // A trigger's SIGNAL: its own text is meant for the visitor.
+            return $text;
+        }
+        if ($errno === 1062 && preg_match("/^Duplicate entry '(.*)' for key '([^']*)'/s", $text, $match)) {
+            $index = $match[2];
+            $dot = strrpos($index, '.');
+            $index = $dot === false ? $index : substr($index, $dot + 1);
+            $name = $index === 'PRIMARY' ? $this->table->key() : $index;
+            if (isset($this->fields[$name])) {
+                return $this->title($name) . ': "' . $match[1] . '" is already taken by another record.';
+            }
+            return 'The value "' . $match[1] . '" is already taken by another record (' . $index . ').';
+        }
+        if (!isset(self::$field_errors[$errno])) {
+            return 'MySQL Error:' . $text;
+        }
+        $name = null;
+        if (preg_match('/column (?:`[^`]*`\.)*`([^`]*)`/', $text, $match) || preg_match("/column '([^']*)'/", $text, $match)
+            || preg_match("/^(?:Column|Field) '([^']*)'/", $text, $match)) {
+            $name = $match[1];
+        }
+        if ($name === null || !isset($this->fields[$name])) {
+            return 'MySQL Error:' . $text;
+        }
+        $column = $this->table->column($name);
+        $title = $this->title($name);
+        switch (self::$field_errors[$errno]) {
+            case 'invalid':
+                $kind = $column !== null && in_array($column['type'], array('date', 'datetime', 'timestamp', 'time', 'year'), true)
+                    ? 'date' : ($column !== null && ($column['number'] || $column['bit']) ? 'number' : 'value');
+                return $title . ': this is not a valid ' . $kind . '.';
+            case 'range':
+                return $title . ': the number is out of range.';
+            case 'long':
+                $size = $column !== null && preg_match('/\((\d+)/', $column['full_type'], $match) ? ' (at most ' . $match[1]
+                    . ')' : '';
+                return $title . ': the text is too long' . $size . '.';
+            case 'cut':
+                if ($column !== null && $column['number']) {
+                    $value = isset($values[$name]) ? trim($values[$name]) : '';
+                    return $title . (is_numeric($value) ? ': the number has more decimal places than the column keeps.'
+                        : ': this is not a valid number.');
+                }
+                return $title . ': the value does not fit; it would be stored changed.';
+            default:
+                return $title . ': a value is required.';
+        }
+    }
+
+    // Deletes the record the post names: its key as bytes, inside the filter. Returns the alert.
+    public function delete()
+    {
+        $key_text = $this->request->posted_value(TabulonRequest::KEY);
+        $id = $key_text === null ? $this->request->get('id') : TabulonHtml::decode_bytes($key_text);
+        if ($id === null) {
+            return TabulonHtml::danger_alert('The record to delete was not named; nothing was deleted.');
+        }
+        if ($this->table->error() !== '') {
+            return TabulonHtml::danger_alert('MySQL Error: ' . $this->table->error());
+        }
+        $done = $this->db->query('DELETE FROM ' . $this->table->sql_name()
+            . TabulonTable::where(array($this->table->key_condition($id)), $this->filter)
+            . ($this->table->key_is_unique() ? '' : ' LIMIT 1'), true);
+        if (!$done['ok']) {
+            return TabulonHtml::danger_alert('MySQL Error: ' . $done['error']);
+        }
+        if ($done['affected'] < 1) {
+            return TabulonHtml::danger_alert('No record with this key was found; nothing was deleted.');
+        }
+        return $this->record_alert($this->label('deleted'), $id);
+    }
+}

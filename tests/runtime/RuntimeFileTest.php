@@ -46,7 +46,7 @@ class RuntimeFileTest extends PHPUnit\Framework\TestCase
             $this->assertSame($body, substr($published, $at, strlen($body)), $part);
             $at += strlen($body) + 1;
             // Each part declares the class it is named after.
-            $this->assertMatchesRegularExpression('/^class ' . $part . '\b/m', $body);
+            $this->assertMatchesRegularExpression('/^(abstract )?class ' . $part . '\b/m', $body);
         }
         $this->assertSame(strlen($published) + 1, $at);
     }

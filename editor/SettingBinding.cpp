@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "../controls/ColorPicker.h"
+#include "../platform/StringUtil.h"
 
 namespace pv {
 
@@ -25,7 +26,26 @@ void ExchangeSetting(CDataExchange& dx, const SettingBinding& row, PvSettings& s
             DDX_Int(dx, row.controlId, value);
         break;
     }
-    case SettingKind::textArray: throw std::logic_error("an array setting has no control to bind");
+    case SettingKind::textArray:
+    {
+        // One element a line in a multi-line edit; the empty lines a designer leaves are no elements.
+        PvStringArray& values = settings.*std::get<PvStringArray PvSettings::*>(row.member);
+        std::wstring text;
+        for (size_t i = 0; i < values.size(); ++i)
+            text += (i ? L"\r\n" : L"") + values[i];
+        DDX_Text(dx, row.controlId, text);
+        if (!dx.Saving())
+            break;
+        values.clear();
+        for (std::wstring& line : Split(text, L'\n'))
+        {
+            if (!line.empty() && line.back() == L'\r')
+                line.pop_back();
+            if (!line.empty())
+                values.push_back(std::move(line));
+        }
+        break;
+    }
     }
 }
 

@@ -22,7 +22,7 @@ struct SettingBinding
     int upper;
 };
 
-// A text in an edit, or a colour in a colour picker: which one follows from the member's type.
+// A text or an array in an edit, or a colour in a colour picker: which one follows from the member's type.
 constexpr SettingBinding Edit(SettingMember member, int id)
 {
     return {member, id, false, 0, 0, 0};
@@ -41,7 +41,8 @@ constexpr SettingBinding SpinEdit(int32_t PvSettings::*member, int id, int spinI
 }
 
 // Loads the setting into its control or saves it from there: a text with DDX_Text, an integer with DDX_Int
-// (or DDX_Check for a check box), a colour with the picker attached to the control. An array has no control.
+// (or DDX_Check for a check box), a colour with the picker attached to the control, an array as the lines of a
+// multi-line edit (an element a line, empty lines dropped).
 void ExchangeSetting(CDataExchange& dx, const SettingBinding& row, PvSettings& settings);
 
 } // namespace pv

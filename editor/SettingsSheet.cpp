@@ -1,7 +1,8 @@
-// The property sheet: the three pages edit copies of the settings, which come back only on OK.
+// The property sheet: the four pages edit copies of the settings, which come back only on OK.
 #include "SettingsSheet.h"
 
 #include "../platform/win32/PropertySheet.h"
+#include "AccessPage.h"
 #include "GeneralPage.h"
 #include "LanguagePage.h"
 #include "StylePage.h"
@@ -15,11 +16,12 @@ bool EditSettings(PvSettings& settings, HWND parent)
     CGeneralPage general(edited);
     CStylePage style(edited);
     CLanguagePage language(edited);
+    CAccessPage access(edited);
 
     pv::SheetOptions options{L"Tabulon", parent};
     options.applyButton = false;
     options.helpButton = true;
-    pv::CPropertyPage* const pages[] = {&general, &style, &language};
+    pv::CPropertyPage* const pages[] = {&general, &style, &language, &access};
     for (pv::CPropertyPage* page : pages)
         page->SetHelp(true);
     if (pv::RunPropertySheet(options, pages) != IDOK)

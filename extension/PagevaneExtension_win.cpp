@@ -26,7 +26,7 @@ void CPagevaneExtension::Serialize(CArchive& ar)
     pv::SerializeSettings(ar, *this);
 }
 
-std::wstring CPagevaneExtension::GetStartofPageHTML() { return pv::StartOfPageCode(); }
+std::wstring CPagevaneExtension::GetStartofPageHTML() { return pv::StartOfPageCode(*this); }
 std::wstring CPagevaneExtension::GetHtml(const std::wstring&) { return pv::BodyCode(*this); }
 std::wstring CPagevaneExtension::GetHeaderHtml() { return pv::ScriptBlock(*this, GetPublishSubFolder(L"x.js")); }
 std::wstring CPagevaneExtension::GetCSS() { return pv::StyleSheet(*this); }

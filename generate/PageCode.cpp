@@ -99,12 +99,59 @@ void AppendLabel(std::wstring& out, const wchar_t* key, const std::wstring& labe
     AppendQuotedAssignment(out, std::wstring(L"$tabledit->labels['") + key + L"']", label);
 }
 
+// Who may change what: a line for each setting that differs from today's page, so that such pages stay as they were.
+void AppendAccess(std::wstring& out, const PvSettings& s)
+{
+    const struct
+    {
+        const wchar_t* name;
+        int32_t value;
+    } allowed[] = {{L"allow_add", s.m_bAllowAdd}, {L"allow_edit", s.m_bAllowEdit}, {L"allow_delete", s.m_bAllowDelete}};
+    for (const auto& action : allowed)
+        if (!action.value)
+            out += std::wstring(L"$tabledit->") + action.name + L" = false;" + kEol;
+    if (!s.m_arrReadOnlyFields.empty())
+    {
+        out += L"$tabledit->read_only_fields = [";
+        for (size_t i = 0; i < s.m_arrReadOnlyFields.size(); ++i)
+        {
+            out += i ? L", '" : L"'";
+            pv::AppendQuoted(out, s.m_arrReadOnlyFields[i]);
+            out += L"'";
+        }
+        out += std::wstring(L"];") + kEol;
+    }
+    // The conditions are PHP expressions as typed, like the filter; as functions the runtime calls them inside
+    // its own error handling, so one that throws leaves the page unchanged and closed.
+    const struct
+    {
+        const wchar_t* name;
+        const std::wstring& expression;
+    } conditions[] = {{L"change_condition", s.m_strChangeCondition}, {L"row_condition", s.m_strRowCondition}};
+    for (const auto& condition : conditions)
+        if (!condition.expression.empty())
+            out += std::wstring(L"$tabledit->") + condition.name + L" = function () { return " + condition.expression +
+                   L"; };" + kEol;
+}
+
+bool MayChange(const PvSettings& s)
+{
+    return s.m_bAllowAdd || s.m_bAllowEdit || s.m_bAllowDelete;
+}
+
 } // namespace
 
-std::wstring StartOfPageCode()
+std::wstring StartOfPageCode(const PvSettings& s)
 {
-    return L"<?php\r\n"
-           L"if (session_id() == \"\")\r\n"
+    // A page that changes nothing needs no session; one that asks the site's condition starts the session the
+    // site's login began (the visitor brings its cookie), so an anonymous visitor gets no cookie of ours.
+    if (!MayChange(s))
+        return L"<?php\r\n"
+               L"require_once(\"pv.tabulon.php\");\r\n"
+               L"?>\r\n";
+    return std::wstring(L"<?php\r\n") +
+           (s.m_strChangeCondition.empty() ? L"if (session_id() == \"\")\r\n"
+                                           : L"if (session_id() == \"\" && isset($_COOKIE[session_name()]))\r\n") +
            L"{\r\n"
            L"   session_start();\r\n"
            L"}\r\n"
@@ -128,6 +175,7 @@ std::wstring BodyCode(const PvSettings& s)
     AppendProperty(out, L"mysql_primary_key", s.m_strPrimaryKey);
     AppendFields(out, s.m_arrFields);
     out += L"$tabledit->items_per_page = " + std::to_wstring(s.m_nRowsPerPage) + L";" + kEol;
+    AppendAccess(out, s);
     AppendLabel(out, L"add_record", s.m_strLabelAddRecord);
     AppendLabel(out, L"reset_search", s.m_strLabelResetSearch);
     AppendLabel(out, L"search", s.m_strLabelSearch);

@@ -7,10 +7,11 @@
 
 namespace pv {
 
-// Starts a session when none is active and loads the runtime script.
-std::wstring StartOfPageCode();
+// Starts a session when none is active and loads the runtime script. A page that allows no change starts none;
+// one with a change condition starts only the session whose cookie the visitor brings.
+std::wstring StartOfPageCode(const PvSettings& settings);
 // The element "$ID$" holding the PHP block that assigns the connection, the fields, the rows per page and the
-// labels to a Tabulon object and renders it.
+// labels to a Tabulon object and renders it; who may change what only where it differs from the defaults.
 std::wstring BodyCode(const PvSettings& settings);
 
 } // namespace pv

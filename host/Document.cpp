@@ -51,6 +51,9 @@ Document Document::Load(const ExtensionLibrary& library, const std::wstring& pat
     }
     catch (const CArchiveException& e)
     {
+        // A newer record is sound, only beyond this object: it is not called damaged.
+        if (e.GetCause() == CArchiveException::newerVersion)
+            throw HostError(path + L" cannot be opened: " + Widen(e.What()));
         throw HostError(path + L" is damaged at byte " + std::to_wstring(e.GetOffset()) + L": " + Widen(e.What()));
     }
     return doc;

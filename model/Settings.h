@@ -81,10 +81,27 @@ struct PvLabelSettings
     std::wstring m_strLabelOk;
 };
 
-// Everything the object's record holds: the three groups, two integers without meaning that the record has
+// Who may change what on the published page; all on and empty are today's page, which changes every row inside
+// the filter for every visitor. Stored from record version 101 on.
+struct PvAccessSettings
+{
+    // Whether the page adds, edits and deletes rows. They start on, as a record without them stands for
+    // (the settings table gives the same defaults).
+    int32_t m_bAllowAdd = 1;
+    int32_t m_bAllowEdit = 1;
+    int32_t m_bAllowDelete = 1;
+    // Names of fields that the form shows but never writes.
+    PvStringArray m_arrReadOnlyFields;
+    // A PHP expression that must be true for any change, evaluated on each request; empty for always.
+    std::wstring m_strChangeCondition;
+    // A PHP expression giving the SQL condition of the rows this visitor may change; empty for every row.
+    std::wstring m_strRowCondition;
+};
+
+// Everything the object's record holds: the four groups, two integers without meaning that the record has
 // always carried, and the id the host gave the object. Strings and arrays start empty and numbers at 0;
 // the defaults come from the settings table (SettingsTable.h).
-struct PvSettings : PvConnectionSettings, PvStyleSettings, PvLabelSettings
+struct PvSettings : PvConnectionSettings, PvStyleSettings, PvLabelSettings, PvAccessSettings
 {
     int32_t m_nSpare1 = 0;
     int32_t m_nSpare2 = 0;

@@ -14,27 +14,35 @@ typedef PvSettings S;
 
 constexpr Setting Integer(const wchar_t* name, int32_t S::*member, int32_t value)
 {
-    return {name, SettingKind::integer, member, true, static_cast<uint32_t>(value), nullptr};
+    return {name, SettingKind::integer, member, true, static_cast<uint32_t>(value), nullptr, kFirstRecordVersion};
 }
 constexpr Setting Integer(const wchar_t* name, int32_t S::*member)
 {
-    return {name, SettingKind::integer, member, false, 0, nullptr};
+    return {name, SettingKind::integer, member, false, 0, nullptr, kFirstRecordVersion};
 }
 constexpr Setting Colour(const wchar_t* name, PvColor S::*member, PvColor value)
 {
-    return {name, SettingKind::colour, member, true, value, nullptr};
+    return {name, SettingKind::colour, member, true, value, nullptr, kFirstRecordVersion};
 }
 constexpr Setting Text(const wchar_t* name, std::wstring S::*member, const wchar_t* value)
 {
-    return {name, SettingKind::text, member, true, 0, value};
+    return {name, SettingKind::text, member, true, 0, value, kFirstRecordVersion};
 }
 constexpr Setting Text(const wchar_t* name, std::wstring S::*member)
 {
-    return {name, SettingKind::text, member, false, 0, nullptr};
+    return {name, SettingKind::text, member, false, 0, nullptr, kFirstRecordVersion};
 }
 constexpr Setting TextArray(const wchar_t* name, PvStringArray S::*member)
 {
-    return {name, SettingKind::textArray, member, false, 0, nullptr};
+    return {name, SettingKind::textArray, member, false, 0, nullptr, kFirstRecordVersion};
+}
+// A row appended by a later record version. Such a setting says who may change what, so SetDefaults keeps it as
+// it keeps the filter; its value in the row is what a record from before that version stands for.
+constexpr Setting Since(int32_t version, Setting row)
+{
+    row.version = version;
+    row.hasDefault = false;
+    return row;
 }
 
 // A row named after its member, so that the name is written once.
@@ -102,13 +110,18 @@ const Setting kSettings[] = {
     PV_SETTING(Integer, m_nEditorBorderRadius, 4),
     PV_SETTING(Integer, m_nEditorPaddingH, 12),
     PV_SETTING(Integer, m_nEditorPaddingV, 6),
+    // Version 101.
+    Since(101, PV_SETTING(Integer, m_bAllowAdd, 1)),
+    Since(101, PV_SETTING(Integer, m_bAllowEdit, 1)),
+    Since(101, PV_SETTING(Integer, m_bAllowDelete, 1)),
+    Since(101, PV_SETTING(TextArray, m_arrReadOnlyFields)),
+    Since(101, PV_SETTING(Text, m_strChangeCondition)),
+    Since(101, PV_SETTING(Text, m_strRowCondition)),
 };
 
 #undef PV_SETTING
 #undef PV_NAME
 #undef PV_WIDE
-
-const int32_t kRecordVersion = 100;
 
 // The member of one row; the kind in the row and the member's type agree by the row constructors above.
 template <class T>
@@ -120,6 +133,18 @@ template <class T>
 const T& Member(const Setting& setting, const S& settings)
 {
     return settings.*std::get<T S::*>(setting.member);
+}
+
+// Gives the member the value in its row: its default, or what a record from before its version stands for.
+void AssignRowValue(const Setting& setting, S& settings)
+{
+    switch (setting.kind)
+    {
+    case SettingKind::integer: Member<int32_t>(setting, settings) = static_cast<int32_t>(setting.number); break;
+    case SettingKind::colour: Member<PvColor>(setting, settings) = setting.number; break;
+    case SettingKind::text: Member<std::wstring>(setting, settings) = setting.text ? setting.text : L""; break;
+    case SettingKind::textArray: Member<PvStringArray>(setting, settings).clear(); break;
+    }
 }
 
 // One routine for both directions keeps the order of storing and loading the same by construction.
@@ -234,25 +259,50 @@ const Setting* FindSetting(const SettingMember& member)
 void ApplyDefaults(PvSettings& settings)
 {
     for (const Setting& setting : kSettings)
+        if (setting.hasDefault)
+            AssignRowValue(setting, settings);
+}
+
+bool HoldsEarlierValue(const Setting& setting, const PvSettings& settings)
+{
+    switch (setting.kind)
     {
-        if (!setting.hasDefault)
-            continue;
-        switch (setting.kind)
-        {
-        case SettingKind::integer: Member<int32_t>(setting, settings) = static_cast<int32_t>(setting.number); break;
-        case SettingKind::colour: Member<PvColor>(setting, settings) = setting.number; break;
-        case SettingKind::text: Member<std::wstring>(setting, settings) = setting.text; break;
-        case SettingKind::textArray: break;
-        }
+    case SettingKind::integer: return Member<int32_t>(setting, settings) == static_cast<int32_t>(setting.number);
+    case SettingKind::colour: return Member<PvColor>(setting, settings) == setting.number;
+    case SettingKind::text: return Member<std::wstring>(setting, settings) == (setting.text ? setting.text : L"");
+    case SettingKind::textArray: return Member<PvStringArray>(setting, settings).empty();
     }
+    return false;
+}
+
+int32_t RecordVersion(const PvSettings& settings)
+{
+    int32_t version = kFirstRecordVersion;
+    for (const Setting& setting : kSettings)
+        if (setting.version > version && !HoldsEarlierValue(setting, settings))
+            version = setting.version;
+    return version;
 }
 
 void SerializeSettings(CArchive& ar, PvSettings& settings)
 {
-    int32_t version = kRecordVersion;
+    int32_t version = ar.IsStoring() ? RecordVersion(settings) : 0;
     Exchange(ar, version);
+    if (ar.IsLoading())
+    {
+        if (version > kNewestRecordVersion)
+            throw CArchiveException(CArchiveException::newerVersion, ar.Position() - sizeof version);
+        // Part of the first layout: its version was never compared, so any value up to 100 reads as 100.
+        version = std::max(version, kFirstRecordVersion);
+    }
     for (const Setting& setting : kSettings)
-        std::visit([&](auto member) { Exchange(ar, settings.*member); }, setting.member);
+        if (setting.version <= version)
+            std::visit([&](auto member) { Exchange(ar, settings.*member); }, setting.member);
+    if (ar.IsStoring())
+        return;
+    for (const Setting& setting : kSettings)
+        if (setting.version > version)
+            AssignRowValue(setting, settings);
 }
 
 std::wstring FormatSettingsText(const PvSettings& settings)

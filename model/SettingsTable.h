@@ -24,12 +24,19 @@ struct Setting
     const wchar_t* name;
     SettingKind kind;
     SettingMember member;
-    // A setting without a default (the connection, the filter, the fields, the id) keeps its value in
-    // SetDefaults. The default is `number` for integers and colours, `text` for texts.
+    // A setting without a default (the connection, the filter, the fields, the id, who may change what) keeps
+    // its value in SetDefaults. The default is `number` for integers and colours, `text` for texts.
     bool hasDefault;
     uint32_t number;
     const wchar_t* text;
+    // The record version that first stored the setting. A setting added after 100 has the value that a record
+    // of an earlier version stands for in `number` or `text` (an array: empty), whether or not it has a default.
+    int32_t version;
 };
+
+// The record versions this object reads: 100 is the first layout, each later one appends its settings.
+const int32_t kFirstRecordVersion = 100;
+const int32_t kNewestRecordVersion = 101;
 
 // Every archived member, in the order of the record.
 std::span<const Setting> AllSettings();
@@ -40,7 +47,13 @@ const Setting* FindSetting(const SettingMember& member);
 
 // Gives every setting that has a default its default and leaves the others alone.
 void ApplyDefaults(PvSettings& settings);
-// Writes or reads the record: the version (100 when writing; read and not compared), then every setting.
+// Whether a setting holds the value that a record from before its version stands for.
+bool HoldsEarlierValue(const Setting& setting, const PvSettings& settings);
+// The lowest record version that holds every setting of these settings: 100 unless a later one is in use.
+int32_t RecordVersion(const PvSettings& settings);
+// Writes or reads the record: the version, then the settings of that version in table order. Storing writes
+// RecordVersion. Loading reads a version up to 100 as 100, and refuses one above the newest with the archive's
+// newerVersion error before any member changes; the settings the version lacks get the values it stands for.
 // Loading assigns each value right after reading it, so an archive error leaves the later members as they were.
 void SerializeSettings(CArchive& ar, PvSettings& settings);
 

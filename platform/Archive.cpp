@@ -65,6 +65,7 @@ const char* CArchiveException::What() const
     case badLength: return "a length or count in the document is larger than the data that follows";
     case writeFailed: return "the document could not be written";
     case badMode: return "the archive was used in the wrong direction";
+    case newerVersion: return "the object's settings were saved by a newer Tabulon, which this one cannot read";
     }
     return "the document is damaged";
 }

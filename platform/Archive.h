@@ -12,7 +12,7 @@
 class CArchiveException
 {
 public:
-    enum Cause : int32_t { endOfFile = 1, badLength = 2, writeFailed = 3, badMode = 4 };
+    enum Cause : int32_t { endOfFile = 1, badLength = 2, writeFailed = 3, badMode = 4, newerVersion = 5 };
 
     CArchiveException(Cause cause, size_t offset) : m_cause(cause), m_offset(offset) {}
     Cause GetCause() const { return m_cause; }

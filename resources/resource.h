@@ -10,6 +10,7 @@
 #define IDD_STYLE 31623
 #define IDD_OPTION 31628
 #define IDD_LANGUAGE 31629
+#define IDD_ACCESS 31630
 
 // --- General page, field editor, option dialog, Language page ---
 // General page
@@ -103,3 +104,11 @@
 #define IDC_SPIN_EDITOR_PADDING_H 1472
 #define IDC_SPIN_EDITOR_PADDING_V 1473
 #define IDC_BORDERED_TABLE 5126
+
+// Access page
+#define IDC_ALLOW_ADD 5140
+#define IDC_ALLOW_EDIT 5141
+#define IDC_ALLOW_DELETE 5142
+#define IDC_READ_ONLY_FIELDS 5143
+#define IDC_CHANGE_CONDITION 5144
+#define IDC_ROW_CONDITION 5145

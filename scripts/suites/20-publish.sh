@@ -30,11 +30,15 @@ lacks() { ! grep -qF -- "$2" "$1"; }
 check "import of the defaults" pagevane import "$work/empty.settings" "$work/defaults.pvd"
 check "import of every setting changed" pagevane import "$golden/changed.settings" "$work/changed.pvd"
 check "import of quotes and backslashes" pagevane import "$cases/quotes.settings" "$work/quotes.pvd"
+check "import of who may change what" pagevane import "$golden/access.settings" "$work/access.pvd"
+check "import of a page that changes nothing" pagevane import "$golden/readonly.settings" "$work/readonly.pvd"
 
 for part in start body head css; do
   emit "$work/defaults.pvd" $part "$work/defaults.$part"
   emit "$work/changed.pvd" $part "$work/changed.$part" --folders 'css|styles;JS|scripts'
   emit "$work/quotes.pvd" $part "$work/quotes.$part"
+  emit "$work/access.pvd" $part "$work/access.$part"
+  emit "$work/readonly.pvd" $part "$work/readonly.$part"
 done
 check "defaults: start-of-page block" same "$work/defaults.start" "$golden/start"
 check "defaults: body block" same "$work/defaults.body" "$golden/defaults.body"
@@ -44,8 +48,13 @@ check "every setting changed: start-of-page block" same "$work/changed.start" "$
 check "every setting changed: body block" same "$work/changed.body" "$golden/changed.body"
 check "every setting changed: script block in the scripts folder" same "$work/changed.head" "$golden/changed.head"
 check "every setting changed: stylesheet" same "$work/changed.css" "$golden/changed.css"
+check "who may change what: start-of-page block" same "$work/access.start" "$golden/access.start"
+check "who may change what: body block" same "$work/access.body" "$golden/access.body"
+check "who may change what: script block and stylesheet as the defaults'" bash -c 'cmp "$0" "$1" && cmp "$2" "$3"' \
+  "$work/access.head" "$golden/defaults.head" "$work/access.css" "$golden/defaults.css"
+check "a page that changes nothing: start-of-page block without a session" same "$work/readonly.start" "$golden/readonly.start"
 
-for doc in defaults changed quotes; do
+for doc in defaults changed quotes access readonly; do
   check "$doc: start and body pass php -l" php_lint "$work/$doc.start" "$work/$doc.body"
   inline_script "$work/$doc.head" "$work/$doc.js"
   check "$doc: script block passes node --check" node --check "$work/$doc.js"

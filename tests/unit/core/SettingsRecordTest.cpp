@@ -57,6 +57,12 @@ TEST(Settings, NewObjectHasTheDefaults)
         EXPECT_TRUE(s->empty());
     EXPECT_TRUE(o.m_arrFields.empty());
     EXPECT_EQ(o.m_nID, 0);
+    EXPECT_EQ(o.m_bAllowAdd, 1);
+    EXPECT_EQ(o.m_bAllowEdit, 1);
+    EXPECT_EQ(o.m_bAllowDelete, 1);
+    EXPECT_TRUE(o.m_arrReadOnlyFields.empty());
+    EXPECT_TRUE(o.m_strChangeCondition.empty());
+    EXPECT_TRUE(o.m_strRowCondition.empty());
 #ifdef TABULON_RECORD_THROUGH_DLL
     EXPECT_TRUE(o.m_arrPublishFolders.empty());
     EXPECT_EQ(o.m_nDisplayMode, 1);
@@ -107,7 +113,14 @@ TEST(Settings, SetDefaultsResetsStyleAndTextsAndKeepsTheRest)
     o.m_nSpare1 = 9;
     o.m_bBorderedTable = 0;
     o.m_strLabelOk = L"";
+    o.m_bAllowDelete = 0;
+    o.m_arrReadOnlyFields = {L"id"};
+    o.m_strChangeCondition = L"false";
     o.SetDefaults();
+    // Who may change what is the site's like the filter, and stays.
+    EXPECT_EQ(o.m_bAllowDelete, 0);
+    EXPECT_EQ(o.m_arrReadOnlyFields.size(), 1u);
+    EXPECT_EQ(o.m_strChangeCondition, L"false");
     EXPECT_EQ(o.m_strServer, L"db");
     EXPECT_EQ(o.m_strTable, L"t");
     EXPECT_EQ(o.m_strFilter, L"'a=1'");
@@ -224,18 +237,125 @@ TEST(SettingsRecord, LongStringsAndManyFieldsSurvive)
     EXPECT_EQ(back.m_arrFields, o.m_arrFields);
 }
 
-TEST(SettingsRecord, AnyVersionIsReadWithTheSameLayout)
+TEST(SettingsRecord, VersionsUpTo100AreReadWithTheFirstLayoutAndWrittenAs100)
 {
     RecordSubject custom;
     Customise(custom);
     Bytes bytes = Store(custom);
-    for (uint8_t v : {0, 99, 101, 255})
+    ASSERT_EQ(bytes[0], 100);
+    for (uint32_t v : {0u, 99u, 100u, 0x80000000u, 0xFFFFFFFFu})
     {
-        bytes[0] = v;
+        Record version;
+        version.I(v);
+        std::copy(version.bytes.begin(), version.bytes.end(), bytes.begin());
+        RecordSubject back;
+        back.m_bAllowEdit = 0;
+        back.m_arrReadOnlyFields = {L"stale"};
+        back.m_strChangeCondition = L"false";
+        Load(back, bytes);
+        // A record of the first layout is today's page: every later setting at the value it stands for.
+        EXPECT_EQ(back.m_bAllowEdit, 1) << v;
+        EXPECT_TRUE(back.m_arrReadOnlyFields.empty()) << v;
+        EXPECT_TRUE(back.m_strChangeCondition.empty()) << v;
+        EXPECT_EQ(Store(back), Store(custom)) << v;
+    }
+}
+
+// The settings of version 101, all different from what a version-100 record stands for.
+void RestrictAccess(RecordSubject& o)
+{
+    o.m_bAllowAdd = 0;
+    o.m_bAllowEdit = 2;
+    o.m_bAllowDelete = 0;
+    o.m_arrReadOnlyFields = {L"name", L"state"};
+    o.m_strChangeCondition = L"!empty($_SESSION['staff'])";
+    o.m_strRowCondition = L"\"owner_id = \" . (int)$_SESSION['uid']";
+}
+
+TEST(SettingsRecord, Version101AppendsItsSettingsAfterTheFirstLayout)
+{
+    RecordSubject custom;
+    Customise(custom);
+    const Bytes first = Store(custom);
+    RestrictAccess(custom);
+    const Bytes bytes = Store(custom);
+    Record expected;
+    expected.I(101);
+    expected.bytes.insert(expected.bytes.end(), first.begin() + 4, first.end());
+    expected.I(0).I(2).I(0);
+    expected.bytes.insert(expected.bytes.end(), {2, 0});
+    expected.S("name").S("state").S("!empty($_SESSION['staff'])").S("\"owner_id = \" . (int)$_SESSION['uid']");
+    EXPECT_EQ(bytes, expected.bytes);
+
+    RecordSubject back;
+    Load(back, bytes);
+    EXPECT_EQ(Store(back), bytes);
+    EXPECT_EQ(back.m_bAllowAdd, 0);
+    EXPECT_EQ(back.m_bAllowEdit, 2);
+    EXPECT_EQ(back.m_arrReadOnlyFields, (PvStringArray{L"name", L"state"}));
+    EXPECT_EQ(back.m_strRowCondition, custom.m_strRowCondition);
+    EXPECT_EQ(back.m_strLabelOk, custom.m_strLabelOk);
+}
+
+TEST(SettingsRecord, AnyOneSettingOf101MakesA101RecordAndNoneKeeps100)
+{
+    const struct
+    {
+        const char* what;
+        void (*change)(RecordSubject&);
+    } cases[] = {
+        {"adding off", [](RecordSubject& o) { o.m_bAllowAdd = 0; }},
+        {"editing off", [](RecordSubject& o) { o.m_bAllowEdit = 0; }},
+        {"deleting off", [](RecordSubject& o) { o.m_bAllowDelete = 0; }},
+        {"a read-only field", [](RecordSubject& o) { o.m_arrReadOnlyFields = {L""}; }},
+        {"a change condition", [](RecordSubject& o) { o.m_strChangeCondition = L"false"; }},
+        {"a row condition", [](RecordSubject& o) { o.m_strRowCondition = L"'1 = 0'"; }},
+    };
+    RecordSubject plain;
+    Customise(plain);
+    const Bytes first = Store(plain);
+    for (const auto& c : cases)
+    {
+        RecordSubject o;
+        Customise(o);
+        c.change(o);
+        const Bytes bytes = Store(o);
+        EXPECT_EQ(bytes[0], 101) << c.what;
+        EXPECT_GT(bytes.size(), first.size()) << c.what;
         RecordSubject back;
         Load(back, bytes);
-        bytes[0] = 100;
-        EXPECT_EQ(Store(back), bytes) << int(v);
+        EXPECT_EQ(Store(back), bytes) << c.what;
+    }
+}
+
+TEST(SettingsRecord, ANewerVersionIsRefusedBeforeAnyMemberChanges)
+{
+    RecordSubject custom;
+    Customise(custom);
+    RestrictAccess(custom);
+    Bytes bytes = Store(custom);
+    // A version 102 record would carry more after 101's settings; the object must not guess at any of it.
+    bytes.insert(bytes.end(), {0xFF, 0xFE, 0xFF, 0x00});
+    for (uint32_t v : {102u, 1000u, 0x7FFFFFFFu})
+    {
+        Record version;
+        version.I(v);
+        std::copy(version.bytes.begin(), version.bytes.end(), bytes.begin());
+        RecordSubject target;
+        const Bytes before = Store(target);
+        CArchive ar(bytes);
+        try
+        {
+            target.Serialize(ar);
+            ADD_FAILURE() << "version " << v << " was read";
+        }
+        catch (const CArchiveException& e)
+        {
+            EXPECT_EQ(e.GetCause(), CArchiveException::newerVersion) << v;
+            EXPECT_EQ(e.GetOffset(), 0u) << v;
+            EXPECT_NE(std::string(e.What()).find("newer Tabulon"), std::string::npos);
+        }
+        EXPECT_EQ(Store(target), before) << "version " << v << " changed a member";
     }
 }
 
@@ -256,6 +376,16 @@ TEST(SettingsRecord, EveryTruncationRaisesTheArchiveErrorAndKeepsWhatWasRead)
         }
         // The last member is read last: it keeps its old value whatever the cut.
         ASSERT_EQ(target.m_nEditorPaddingV, defaults.m_nEditorPaddingV) << "cut at " << n;
+    }
+    RestrictAccess(custom);
+    const Bytes longer = Store(custom);
+    for (size_t n = full.size(); n < longer.size(); ++n)
+    {
+        RecordSubject target;
+        CArchive ar(Bytes(longer.begin(), longer.begin() + static_cast<std::ptrdiff_t>(n)));
+        ASSERT_THROW(target.Serialize(ar), CArchiveException) << "cut at " << n;
+        ASSERT_EQ(target.m_nEditorPaddingV, custom.m_nEditorPaddingV) << "cut at " << n;
+        ASSERT_EQ(target.m_strRowCondition, L"") << "cut at " << n;
     }
 }
 

@@ -37,6 +37,8 @@ const Named kMembers[] = {
     PV_MEMBER(m_strLabelEdit), PV_MEMBER(m_strLabelPrevious), PV_MEMBER(m_strLabelNext),
     PV_MEMBER(m_strLabelNoResults), PV_MEMBER(m_strLabelValidationError), PV_MEMBER(m_strLabelConfirmDelete),
     PV_MEMBER(m_strLabelDeleted), PV_MEMBER(m_strLabelOk),
+    PV_MEMBER(m_bAllowAdd), PV_MEMBER(m_bAllowEdit), PV_MEMBER(m_bAllowDelete), PV_MEMBER(m_arrReadOnlyFields),
+    PV_MEMBER(m_strChangeCondition), PV_MEMBER(m_strRowCondition),
 };
 
 TEST(SettingsTable, EveryNameIsItsOwnMemberAndEveryMemberHasOneRow)
@@ -56,7 +58,25 @@ TEST(SettingsTable, EveryNameIsItsOwnMemberAndEveryMemberHasOneRow)
         EXPECT_EQ(row->kind, kinds[m.member.index()]) << testing::PrintToString(m.name);
     }
     EXPECT_EQ(pv::FindSetting(L"m_nDisplayMode"), nullptr);
+    // A later version's rows follow every row of the versions before, as the record appends them.
+    int32_t version = pv::kFirstRecordVersion;
+    for (const pv::Setting& row : pv::AllSettings())
+    {
+        EXPECT_GE(row.version, version) << testing::PrintToString(row.name);
+        version = row.version;
+    }
+    EXPECT_EQ(version, pv::kNewestRecordVersion);
     EXPECT_EQ(pv::FindSetting(L"m_strserver"), nullptr) << "names are compared exactly";
+}
+
+TEST(SettingsTable, AFreshObjectHoldsWhatAnEarlierRecordStandsFor)
+{
+    // The members start as the rows say, so a new object and a loaded version-100 record are the same page.
+    const PvSettings fresh;
+    for (const pv::Setting& row : pv::AllSettings())
+        if (row.version > pv::kFirstRecordVersion)
+            EXPECT_TRUE(pv::HoldsEarlierValue(row, fresh)) << testing::PrintToString(row.name);
+    EXPECT_EQ(pv::RecordVersion(fresh), 100);
 }
 
 TEST(SettingsText, FormatsEveryKindAndReadsItBack)
@@ -68,10 +88,17 @@ TEST(SettingsText, FormatsEveryKindAndReadsItBack)
     s.m_crFocus = 0x01ABCDEF;
     s.m_strLabelEdit = L"\u00e9dit = x";
     s.m_arrFields = {L"a|A", L""};
+    s.m_bAllowDelete = 0;
+    s.m_arrReadOnlyFields = {L"a"};
+    s.m_strChangeCondition = L"!empty($_SESSION['staff'])";
+    s.m_strRowCondition = L"\"owner_id = \" . (int)$_SESSION['uid']";
     const std::wstring text = pv::FormatSettingsText(s);
     EXPECT_EQ(text.substr(0, 8), L"m_nID=-3");
     for (const wchar_t* line : {L"\nm_crHeader=#112233\n", L"\nm_crFocus=0x01ABCDEF\n", L"\nm_strLabelEdit=\u00e9dit = x\n",
-                                L"\nm_arrFields=a|A\nm_arrFields=\nm_strFontName=Arial\n", L"\nm_nFontSize=8\n"})
+                                L"\nm_arrFields=a|A\nm_arrFields=\nm_strFontName=Arial\n", L"\nm_nFontSize=8\n",
+                                L"\nm_bAllowAdd=1\nm_bAllowEdit=1\nm_bAllowDelete=0\nm_arrReadOnlyFields=a\n"
+                                L"m_strChangeCondition=!empty($_SESSION['staff'])\n"
+                                L"m_strRowCondition=\"owner_id = \" . (int)$_SESSION['uid']\n"})
         EXPECT_NE(text.find(line), std::wstring::npos) << testing::PrintToString(line);
 
     PvSettings back;

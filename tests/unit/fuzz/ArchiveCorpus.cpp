@@ -46,7 +46,14 @@ int main(int argc, char** argv)
     wide.m_strLabelOk = L"\U0001F600";
     for (int i = 0; i < 40; ++i)
         wide.m_arrFields.push_back(L"c" + std::to_wstring(i) + L"|C||no|editbox|yes|9");
-    const bool ok = Write(folder, "new-object", fresh) && Write(folder, "configured", configured) && Write(folder, "wide", wide);
+    PvSettings restricted = configured;
+    restricted.m_bAllowAdd = 0;
+    restricted.m_bAllowDelete = 0;
+    restricted.m_arrReadOnlyFields = {L"name", L"state"};
+    restricted.m_strChangeCondition = L"!empty($_SESSION['staff'])";
+    restricted.m_strRowCondition = L"\"owner_id = \" . (int)$_SESSION['uid']";
+    const bool ok = Write(folder, "new-object", fresh) && Write(folder, "configured", configured) && Write(folder, "wide", wide) &&
+                    Write(folder, "version-101", restricted);
     if (!ok)
         std::perror(folder.c_str());
     return ok ? 0 : 1;

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the settings record's reader: it must read them or raise the archive error,
-// without crashing, leaking or reserving memory the data cannot fill.
+// Feeds arbitrary bytes to the settings record's reader, of every version it knows and of newer ones: it must
+// read them or raise the archive error, without crashing, leaking or reserving memory the data cannot fill.
 #include <cstddef>
 #include <cstdint>
 
@@ -14,8 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         pv::SerializeSettings(ar, settings);
     }
-    catch (const CArchiveException&)
+    catch (const CArchiveException& e)
     {
+        // A record of a newer version is refused before it touches a member.
+        if (e.GetCause() == CArchiveException::newerVersion && pv::FormatSettingsText(settings) != pv::FormatSettingsText(PvSettings()))
+            __builtin_trap();
         return 0;
     }
     // A record that reads completely is written back and read again to the same bytes.

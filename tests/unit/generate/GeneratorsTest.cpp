@@ -30,26 +30,57 @@ PvSettings Defaults()
     return s;
 }
 
-// The settings of a fresh object with the golden settings text applied, as `pagevane import` makes them.
-PvSettings Changed()
+// The settings of a fresh object with a golden settings text applied, as `pagevane import` makes them.
+PvSettings Imported(const char* name = "changed.settings")
 {
     PvSettings s = Defaults();
     std::wstring error;
-    EXPECT_TRUE(pv::ApplySettingsText(s, ReadGolden("changed.settings"), error)) << testing::PrintToString(error);
+    EXPECT_TRUE(pv::ApplySettingsText(s, ReadGolden(name), error)) << testing::PrintToString(error);
     return s;
 }
 
 TEST(Generators, GoldenTextsOfTheDefaultsAndOfEverySettingChanged)
 {
-    EXPECT_EQ(pv::StartOfPageCode(), ReadGolden("start"));
     const PvSettings defaults = Defaults();
+    EXPECT_EQ(pv::StartOfPageCode(defaults), ReadGolden("start"));
     EXPECT_EQ(pv::BodyCode(defaults), ReadGolden("defaults.body"));
     EXPECT_EQ(pv::ScriptBlock(defaults, L""), ReadGolden("defaults.head"));
     EXPECT_EQ(pv::StyleSheet(defaults), ReadGolden("defaults.css"));
-    const PvSettings changed = Changed();
+    const PvSettings changed = Imported();
+    EXPECT_EQ(pv::StartOfPageCode(changed), ReadGolden("start"));
     EXPECT_EQ(pv::BodyCode(changed), ReadGolden("changed.body"));
     EXPECT_EQ(pv::ScriptBlock(changed, L"scripts"), ReadGolden("changed.head"));
     EXPECT_EQ(pv::StyleSheet(changed), ReadGolden("changed.css"));
+}
+
+TEST(Generators, WhoMayChangeWhatGainsALineForEachSettingThatDiffers)
+{
+    const PvSettings access = Imported("access.settings");
+    EXPECT_EQ(pv::StartOfPageCode(access), ReadGolden("access.start"));
+    EXPECT_EQ(pv::BodyCode(access), ReadGolden("access.body"));
+    // The rest of the body is the defaults' as it was.
+    const std::wstring defaults = ReadGolden("defaults.body");
+    std::wstring body = pv::BodyCode(access);
+    const size_t at = defaults.find(L"$tabledit->labels");
+    const size_t lines = body.find(L"$tabledit->labels") - at;
+    EXPECT_EQ(body.erase(at, lines), defaults);
+    // The script block and the stylesheet do not depend on them.
+    EXPECT_EQ(pv::ScriptBlock(access, L""), ReadGolden("defaults.head"));
+    EXPECT_EQ(pv::StyleSheet(access), ReadGolden("defaults.css"));
+
+    const PvSettings readOnly = Imported("readonly.settings");
+    EXPECT_EQ(pv::StartOfPageCode(readOnly), ReadGolden("readonly.start"));
+    // Without a change to follow, a change condition asks for no session either.
+    PvSettings asked = readOnly;
+    asked.m_strChangeCondition = L"true";
+    EXPECT_EQ(pv::StartOfPageCode(asked), ReadGolden("readonly.start"));
+    // Any one action allowed is a change that may follow.
+    for (int32_t PvSettings::*allowed : {&PvSettings::m_bAllowAdd, &PvSettings::m_bAllowEdit, &PvSettings::m_bAllowDelete})
+    {
+        PvSettings one = readOnly;
+        one.*allowed = 1;
+        EXPECT_EQ(pv::StartOfPageCode(one), ReadGolden("start"));
+    }
 }
 
 TEST(Generators, ThePluginAddressNamesTheFolderAsGiven)

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "controls/ColorPicker.h"
+#include "editor/AccessPage.h"
 #include "editor/GeneralPage.h"
 #include "editor/LanguagePage.h"
 #include "editor/StylePage.h"
@@ -26,7 +27,7 @@ struct PageTable
 
 std::vector<PageTable> PageTables()
 {
-    return {{0, CGeneralPage::Table()}, {1, CStylePage::Table()}, {2, CLanguagePage::Table()}};
+    return {{0, CGeneralPage::Table()}, {1, CStylePage::Table()}, {2, CLanguagePage::Table()}, {3, CAccessPage::Table()}};
 }
 
 std::wstring ClassOf(HWND window)
@@ -54,7 +55,9 @@ void GiveDistinctValue(PvSettings& settings, const pv::SettingBinding& row, int 
         value = row.checkBox ? !value : row.lower + (n % (row.upper - row.lower + 1));
         break;
     }
-    case pv::SettingKind::textArray: break;
+    case pv::SettingKind::textArray:
+        settings.*std::get<PvStringArray PvSettings::*>(row.member) = {L"first " + std::to_wstring(n), L"second"};
+        break;
     }
 }
 
@@ -155,7 +158,16 @@ TEST_F(Bindings, EachRowShowsItsSettingInItsControlAndTakesItBack)
                 Type(window, row.controlId, std::to_wstring(back));
                 break;
             }
-            case pv::SettingKind::textArray: ADD_FAILURE() << "an array has no control"; break;
+            case pv::SettingKind::textArray:
+            {
+                // One element a line; the empty lines typed between them are no elements.
+                const PvStringArray& values = given.*std::get<PvStringArray PvSettings::*>(row.member);
+                EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & ES_MULTILINE, ES_MULTILINE);
+                EXPECT_EQ(Text(control), values.at(0) + L"\r\n" + values.at(1));
+                Type(window, row.controlId, L"one\r\n\r\ntwo words\r\n");
+                typed.*std::get<PvStringArray PvSettings::*>(row.member) = {L"one", L"two words"};
+                break;
+            }
             }
         }
     }

@@ -52,6 +52,11 @@ void SetEverySetting(CPagevaneExtension& object)
     object.m_strLabelOk = L" Los ";
     object.m_nSpare1 = 7;
     object.m_nSpare2 = -7;
+    object.m_bAllowAdd = 0;
+    object.m_bAllowDelete = 0;
+    object.m_arrReadOnlyFields = {L"kind"};
+    object.m_strChangeCondition = L"!empty($_SESSION['staff'])";
+    object.m_strRowCondition = L"\"owner = \" . (int)$_SESSION['uid']";
     object.SetID(42);
 }
 
@@ -76,16 +81,16 @@ class PropertiesSheet : public SheetTest
 
 } // namespace
 
-TEST_F(PropertiesSheet, IsTheTabulonSheetWithThreePagesAndOkCancelHelpButNoApply)
+TEST_F(PropertiesSheet, IsTheTabulonSheetWithFourPagesAndOkCancelHelpButNoApply)
 {
     OpenSheet();
     EXPECT_EQ(Text(m_sheet), L"Tabulon");
     EXPECT_EQ(GetWindow(m_sheet, GW_OWNER), m_owner);
     EXPECT_FALSE(IsWindowEnabled(m_owner));
     HWND tabs = reinterpret_cast<HWND>(SendMessageW(m_sheet, PSM_GETTABCONTROL, 0, 0));
-    ASSERT_EQ(TabCtrl_GetItemCount(tabs), 3);
-    const wchar_t* names[] = {L"General", L"Style", L"Language"};
-    for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(TabCtrl_GetItemCount(tabs), 4);
+    const wchar_t* names[] = {L"General", L"Style", L"Language", L"Access"};
+    for (int i = 0; i < 4; ++i)
     {
         wchar_t text[64] = {};
         TCITEMW item = {};
@@ -103,8 +108,8 @@ TEST_F(PropertiesSheet, IsTheTabulonSheetWithThreePagesAndOkCancelHelpButNoApply
     }
     EXPECT_FALSE(IsShown(m_sheet, kApplyButton));
 
-    const wchar_t* shots[] = {L"sheet-general-empty", L"sheet-style", L"sheet-language"};
-    for (int i = 0; i < 3; ++i)
+    const wchar_t* shots[] = {L"sheet-general-empty", L"sheet-style", L"sheet-language", L"sheet-access"};
+    for (int i = 0; i < 4; ++i)
     {
         ASSERT_TRUE(SelectPage(m_sheet, i));
         EXPECT_TRUE(IsWindowEnabled(Item(m_sheet, IDHELP))) << "help on page " << i;
@@ -132,7 +137,7 @@ TEST_F(PropertiesSheet, OkAfterVisitingEveryPageStillGivesBackWhatWentIn)
     SetEverySetting(m_object);
     const std::vector<uint8_t> before = RecordOf(m_object);
     OpenSheet();
-    for (int i : {1, 2, 0, 2})
+    for (int i : {1, 2, 3, 0, 3})
         ASSERT_TRUE(SelectPage(m_sheet, i));
     CloseWith(PSBTN_OK);
     EXPECT_EQ(RecordOf(m_object), before);
@@ -153,9 +158,41 @@ TEST_F(PropertiesSheet, CancelAfterAddingAFieldAndChangingTextsLeavesTheObjectAs
     Type(m_page, IDC_SERVER, L"elsewhere");
     ASSERT_TRUE(SelectPage(m_sheet, 2));
     Type(CurrentPage(m_sheet), IDC_LABEL_ADD_RECORD, L"Changed");
+    ASSERT_TRUE(SelectPage(m_sheet, 3));
+    Click(CurrentPage(m_sheet), IDC_ALLOW_ADD);
+    Type(CurrentPage(m_sheet), IDC_CHANGE_CONDITION, L"");
+    Type(CurrentPage(m_sheet), IDC_READ_ONLY_FIELDS, L"id\r\nkind");
     ASSERT_TRUE(SelectPage(m_sheet, 0));
     CloseWith(PSBTN_CANCEL);
     EXPECT_EQ(RecordOf(m_object), before);
+}
+
+TEST_F(PropertiesSheet, AccessEditsTravelBothWays)
+{
+    SetEverySetting(m_object);
+    OpenSheet();
+    ASSERT_TRUE(SelectPage(m_sheet, 3));
+    HWND page = CurrentPage(m_sheet);
+    EXPECT_EQ(Checked(page, IDC_ALLOW_ADD), BST_UNCHECKED);
+    EXPECT_EQ(Checked(page, IDC_ALLOW_EDIT), BST_CHECKED);
+    EXPECT_EQ(Checked(page, IDC_ALLOW_DELETE), BST_UNCHECKED);
+    EXPECT_EQ(ItemText(page, IDC_CHANGE_CONDITION), L"!empty($_SESSION['staff'])");
+    EXPECT_EQ(ItemText(page, IDC_ROW_CONDITION), L"\"owner = \" . (int)$_SESSION['uid']");
+    EXPECT_EQ(ItemText(page, IDC_READ_ONLY_FIELDS), L"kind");
+    Sleep(150);
+    SaveScreenshot(m_sheet, L"sheet-access-set");
+    Click(page, IDC_ALLOW_EDIT);
+    Click(page, IDC_ALLOW_DELETE);
+    Type(page, IDC_ROW_CONDITION, L"");
+    Type(page, IDC_READ_ONLY_FIELDS, L"id\r\nkind\r\n");
+    ASSERT_TRUE(SelectPage(m_sheet, 1));
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(m_object.m_bAllowAdd, 0);
+    EXPECT_EQ(m_object.m_bAllowEdit, 0);
+    EXPECT_EQ(m_object.m_bAllowDelete, 1);
+    EXPECT_EQ(m_object.m_strChangeCondition, L"!empty($_SESSION['staff'])");
+    EXPECT_EQ(m_object.m_strRowCondition, L"");
+    EXPECT_EQ(m_object.m_arrReadOnlyFields, (std::vector<std::wstring>{L"id", L"kind"}));
 }
 
 TEST_F(PropertiesSheet, GeneralEditsTravelBothWays)
@@ -233,7 +270,7 @@ TEST_F(PropertiesSheet, HelpOnEveryPageOpensTheDocumentBesideTheDllAndTheSheetSt
     const DocumentOpener previous = SetDocumentOpener(RecordOpened);
     OpenSheet();
     Type(m_page, IDC_SERVER, L"kept");
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
     {
         ASSERT_TRUE(SelectPage(m_sheet, i));
         PressLater(m_sheet, PSBTN_HELP);

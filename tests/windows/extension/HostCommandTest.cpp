@@ -117,7 +117,12 @@ const char kEverySetting[] =
     "m_nButtonBorderWidth=0\nm_nButtonBorderRadius=9\nm_nButtonPaddingH=8\nm_nButtonPaddingV=-2147483648\n"
     "m_crButtonUpdateBackground=#1C1D1E\nm_crButtonUpdateBorder=#1F2021\nm_crButtonDeleteBackground=#222324\n"
     "m_crButtonDeleteBorder=#252627\nm_crEditorBackground=#28292A\nm_crEditorText=#2B2C2D\nm_crEditorBorder=#2E2F30\n"
-    "m_nEditorBorderWidth=2\nm_nEditorBorderRadius=0\nm_nEditorPaddingH=5\nm_nEditorPaddingV=7\n";
+    "m_nEditorBorderWidth=2\nm_nEditorBorderRadius=0\nm_nEditorPaddingH=5\nm_nEditorPaddingV=7\n"
+    "m_bAllowAdd=0\nm_bAllowEdit=1\nm_bAllowDelete=0\nm_arrReadOnlyFields=name\nm_arrReadOnlyFields=state\n"
+    "m_strChangeCondition=!empty($_SESSION['staff'])\nm_strRowCondition=\"`owner` = \" . (int)$_SESSION['uid']\n";
+// The same without the settings of record version 101, which then print at their defaults.
+const std::string kFirstLayout = std::string(kEverySetting).substr(0, std::string(kEverySetting).find("m_bAllowAdd="));
+const char kAccessDefaults[] = "m_bAllowAdd=1\nm_bAllowEdit=1\nm_bAllowDelete=1\nm_strChangeCondition=\nm_strRowCondition=\n";
 
 TEST(HostCommands, InfoShowsWhatTheExportsAndTheObjectSay)
 {
@@ -228,6 +233,43 @@ TEST(HostCommands, ABrokenDocumentIsReportedNotTrusted)
     r = Pagevane(L"settings " + Quoted(broken));
     EXPECT_EQ(r.exitCode, 1u);
     EXPECT_NE(r.err.find("is not a Pagevane document"), std::string::npos) << r.err;
+}
+
+TEST(HostCommands, RecordVersionsAcrossTheHost)
+{
+    const std::wstring first = TempFile(L"v100.txt"), every = TempFile(L"v101.txt");
+    const std::wstring doc100 = TempFile(L"v100.pvd"), doc101 = TempFile(L"v101.pvd"), doc102 = TempFile(L"v102.pvd");
+    WriteText(first, kFirstLayout);
+    WriteText(every, kEverySetting);
+    ASSERT_EQ(Pagevane(L"import " + Quoted(first) + L" " + Quoted(doc100)).exitCode, 0u);
+    ASSERT_EQ(Pagevane(L"import " + Quoted(every) + L" " + Quoted(doc101)).exitCode, 0u);
+    const std::string bytes100 = ReadText(doc100), bytes101 = ReadText(doc101);
+    // The host's header and the object's place take 32 bytes; the record's version follows.
+    const size_t version = 32;
+    ASSERT_GT(bytes100.size(), version + 4);
+    EXPECT_EQ(bytes100.substr(version, 4), std::string("d\0\0\0", 4)) << "no new setting: a version-100 record";
+    EXPECT_EQ(bytes101.substr(version, 4), std::string("e\0\0\0", 4));
+    // Version 101 is the first layout byte for byte, then its settings.
+    std::string asFirst = bytes101.substr(0, bytes100.size());
+    asFirst[version] = 'd';
+    EXPECT_EQ(asFirst, bytes100);
+
+    Result r = Pagevane(L"settings " + Quoted(doc100));
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.out, kFirstLayout + kAccessDefaults);
+    r = Pagevane(L"settings " + Quoted(doc101));
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.out, kEverySetting);
+
+    std::string bytes102 = bytes101;
+    bytes102[version] = 'f';
+    WriteText(doc102, bytes102);
+    r = Pagevane(L"settings " + Quoted(doc102));
+    EXPECT_EQ(r.exitCode, 1u);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(r.err.find("cannot be opened: the object's settings were saved by a newer Tabulon"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadText(doc102), bytes102) << "a refused document is left as it was";
 }
 
 TEST(HostCommands, PublishThatCannotWriteAFileNamesItAndFails)

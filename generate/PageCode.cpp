@@ -22,13 +22,13 @@ const wchar_t* Bool(bool value)
 void AppendFieldEntry(std::wstring& out, const FieldDefinition& field)
 {
     out += L"'";
-    pv::AppendQuoted(out, field.name);
+    pv::AppendPhpQuoted(out, field.name);
     out += L"' => ['title' => '";
-    pv::AppendQuoted(out, field.title);
+    pv::AppendPhpQuoted(out, field.title);
     out += L"', 'placeholder' => '";
-    pv::AppendQuoted(out, field.description);
+    pv::AppendPhpQuoted(out, field.description);
     out += L"', 'type' => '";
-    pv::AppendQuoted(out, field.type);
+    pv::AppendPhpQuoted(out, field.type);
     out += L"', 'required' => ";
     out += Bool(field.required);
     out += L", 'listview' => ";
@@ -36,7 +36,7 @@ void AppendFieldEntry(std::wstring& out, const FieldDefinition& field)
     if (field.type == L"editbox" || field.type == L"textarea")
     {
         out += L", 'maxlength' => '";
-        pv::AppendQuoted(out, field.MaxLength());
+        pv::AppendPhpQuoted(out, field.MaxLength());
         out += L"'";
     }
     else if (field.type == L"combobox")
@@ -48,7 +48,7 @@ void AppendFieldEntry(std::wstring& out, const FieldDefinition& field)
             if (!first)
                 out += L",";
             out += L"'";
-            pv::AppendQuoted(out, option);
+            pv::AppendPhpQuoted(out, option);
             out += L"'";
             first = false;
         }
@@ -84,7 +84,7 @@ void AppendQuotedAssignment(std::wstring& out, const std::wstring& target, const
 {
     out += target;
     out += L" = '";
-    pv::AppendQuoted(out, value);
+    pv::AppendPhpQuoted(out, value);
     out += L"';";
     out += kEol;
 }
@@ -116,7 +116,7 @@ void AppendAccess(std::wstring& out, const PvSettings& s)
         for (size_t i = 0; i < s.m_arrReadOnlyFields.size(); ++i)
         {
             out += i ? L", '" : L"'";
-            pv::AppendQuoted(out, s.m_arrReadOnlyFields[i]);
+            pv::AppendPhpQuoted(out, s.m_arrReadOnlyFields[i]);
             out += L"'";
         }
         out += std::wstring(L"];") + kEol;

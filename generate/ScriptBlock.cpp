@@ -29,9 +29,9 @@ std::wstring RequiredFieldsMap(const PvStringArray& records, const std::wstring&
         if (!first)
             map += std::wstring(L",\r\n") + kMapIndent;
         map += L"'";
-        pv::AppendQuoted(map, field.name);
+        pv::AppendScriptQuoted(map, field.name);
         map += L"' : '";
-        pv::AppendQuoted(map, field.title);
+        pv::AppendScriptQuoted(map, field.title);
         map += L"'";
         first = false;
     }
@@ -77,7 +77,7 @@ std::wstring ScriptBlock(const PvSettings& s, const std::wstring& folder)
 
     out += L"function mysqlConfirmDelete(id)\r\n"
            L"{\r\n";
-    out += L"   if (confirm('" + pv::QuoteLiteral(s.m_strLabelConfirmDelete) + L"'))\r\n";
+    out += L"   if (confirm('" + pv::QuoteScriptLiteral(s.m_strLabelConfirmDelete) + L"'))\r\n";
     // The delete button posts its own form; the answer to the question lets it go or stops it.
     out += L"   {\r\n"
            L"      return true;\r\n"
@@ -113,7 +113,7 @@ std::wstring ScriptBlock(const PvSettings& s, const std::wstring& folder)
            L"      }\r\n"
            L"      if (!isValidate)\r\n"
            L"      {\r\n";
-    out += L"         alert('" + pv::QuoteLiteral(s.m_strLabelValidationError) + L"' + required_fields[key]);\r\n";
+    out += L"         alert('" + pv::QuoteScriptLiteral(s.m_strLabelValidationError) + L"' + required_fields[key]);\r\n";
     out += L"         return false;\r\n"
            L"      }\r\n"
            L"   }\r\n"

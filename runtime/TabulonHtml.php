@@ -20,11 +20,26 @@ class TabulonHtml
         return htmlentities($text, ENT_QUOTES | ENT_SUBSTITUTE, 'UTF-8');
     }
 
-    // $text as the inside of a single-quoted script string; "<" as \x3C, so that "</script" cannot end the element.
+    // $text as the inside of a single-quoted script string: "<" as \x3C, so that "</script" cannot end the
+    // element; line ends, U+2028, U+2029 and every other control character escaped, so that none ends the string
+    // or is changed by the page's parser.
     public static function js_literal($text)
     {
-        return str_replace(array('\\', "'", '<', "\n", "\r", "\xE2\x80\xA8", "\xE2\x80\xA9"),
-            array('\\\\', "\\'", '\\x3C', '\\n', '\\r', '\\u2028', '\\u2029'), $text);
+        static $escapes = null;
+        if ($escapes === null) {
+            $escapes = array('\\' => '\\\\', "'" => "\\'", '<' => '\\x3C', "\n" => '\\n', "\r" => '\\r',
+                "\xE2\x80\xA8" => '\\u2028', "\xE2\x80\xA9" => '\\u2029', "\x7F" => '\\x7F');
+            for ($c = 0; $c < 0x20; $c++) {
+                if (!isset($escapes[chr($c)])) {
+                    $escapes[chr($c)] = sprintf('\\x%02X', $c);
+                }
+            }
+            // U+0080 to U+009F, in UTF-8.
+            for ($c = 0x80; $c < 0xA0; $c++) {
+                $escapes["\xC2" . chr($c)] = sprintf('\\x%02X', $c);
+            }
+        }
+        return strtr($text, $escapes);
     }
 
     // An address in a script string inside an event handler attribute: escaped for the string, then for HTML.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Publishing suite: the texts pagevane.exe gets from the DLL compared with the golden texts, the PHP and the
-# script they make checked by php and node (quotes and backslashes included), and a published folder.
+# script they make checked by php and node (quotes, backslashes, line breaks, "</script>" and control characters
+# included), and a published folder.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
@@ -32,6 +33,7 @@ check "import of every setting changed" pagevane import "$golden/changed.setting
 check "import of quotes and backslashes" pagevane import "$cases/quotes.settings" "$work/quotes.pvd"
 check "import of who may change what" pagevane import "$golden/access.settings" "$work/access.pvd"
 check "import of a page that changes nothing" pagevane import "$golden/readonly.settings" "$work/readonly.pvd"
+check "import of line breaks, </script> and control characters" pagevane import "$cases/awkward.settings" "$work/awkward.pvd"
 
 for part in start body head css; do
   emit "$work/defaults.pvd" $part "$work/defaults.$part"
@@ -39,6 +41,7 @@ for part in start body head css; do
   emit "$work/quotes.pvd" $part "$work/quotes.$part"
   emit "$work/access.pvd" $part "$work/access.$part"
   emit "$work/readonly.pvd" $part "$work/readonly.$part"
+  emit "$work/awkward.pvd" $part "$work/awkward.$part"
 done
 check "defaults: start-of-page block" same "$work/defaults.start" "$golden/start"
 check "defaults: body block" same "$work/defaults.body" "$golden/defaults.body"
@@ -54,13 +57,15 @@ check "who may change what: script block and stylesheet as the defaults'" bash -
   "$work/access.head" "$golden/defaults.head" "$work/access.css" "$golden/defaults.css"
 check "a page that changes nothing: start-of-page block without a session" same "$work/readonly.start" "$golden/readonly.start"
 
-for doc in defaults changed quotes access readonly; do
+for doc in defaults changed quotes access readonly awkward; do
   check "$doc: start and body pass php -l" php_lint "$work/$doc.start" "$work/$doc.body"
   inline_script "$work/$doc.head" "$work/$doc.js"
   check "$doc: script block passes node --check" node --check "$work/$doc.js"
 done
 check "quotes: the body block carries every text unchanged" php "$cases/check-config.php" "$work/quotes.body"
 check "quotes: the script block carries every text unchanged" node "$cases/check-script.js" "$work/quotes.head"
+check "awkward texts: the body block carries every text unchanged" php "$cases/check-config.php" "$work/awkward.body" awkward
+check "awkward texts: the script block carries every text unchanged" node "$cases/check-script.js" "$work/awkward.head" awkward
 
 check "emit refuses an unknown part" bash -c '! "$0" "$1" emit "$2" page' "$root/scripts/wine-run" "$exe" "$work/defaults.pvd"
 

@@ -54,6 +54,7 @@ export TABULON_BROWSER_MARIADB="$root/scripts/mariadb"
 export TABULON_BROWSER_DB_DIR="$DEMO_DB_DIR"
 export TABULON_BROWSER_DATABASE="$DEMO_DATABASE"
 export TABULON_BROWSER_SITE="$DEMO_SITE"
+export TABULON_BROWSER_PAGEVANE="$pagevane"
 
 # One file at a time: they share the table. The runner lists known faults (todo) after its summary, so the
 # summary is repeated as the closing line.

@@ -348,4 +348,20 @@ class ColumnTypesTest extends RuntimeTestCase
         $this->assertStringContainsString('onclick="window.location=\'/it\\&#039;s/page.php\';">Cancel',
             $this->view("/it's/page.php?action=new"));
     }
+
+    // Every control character, U+2028 and "<!--" in the page's path: escaped in the handlers' script strings,
+    // so that the address the button goes to is the page's own.
+    public function testPagePathWithControlCharactersIsEscapedForTheHandlers()
+    {
+        $name = "a\x01\x1F\x7F\xC2\x85\xE2\x80\xA8b<!--";
+        $folder = getenv('TABULON_TEST_DOCROOT') . '/' . $name;
+        @mkdir($folder);
+        PageBuilder::publishRuntime($folder);
+        file_put_contents($folder . '/page.php', PageBuilder::page($this->settingsOfThings()));
+        $escaped = '/a\\x01\\x1F\\x7F\\x85\\u2028b\\x3C!--/page.php';
+        $this->assertStringContainsString('onclick="window.location=\'' . $escaped . '?entry=0&sort=:&q=&action=new\'"',
+            $this->view('/' . rawurlencode($name) . '/page.php'));
+        $this->assertStringContainsString('onclick="window.location=\'' . $escaped . '\';">Cancel',
+            $this->view('/' . rawurlencode($name) . '/page.php?action=new'));
+    }
 }

@@ -1,4 +1,4 @@
-// Quoting of texts for single-quoted literals, and the folder helpers of publishing.
+// Quoting of texts for single-quoted PHP and script literals, and the folder helpers of publishing.
 #include <gtest/gtest.h>
 
 #include "generate/TextLiteral.h"
@@ -6,20 +6,55 @@
 
 namespace {
 
-TEST(QuoteLiteral, BackslashBeforeQuotesAndBackslashesOnly)
+// The texts without a quote or a backslash come out unchanged in both kinds of literal.
+const std::pair<const wchar_t*, const wchar_t*> kQuoteCases[] = {
+    {L"", L""},
+    {L"Please complete required fields => ", L"Please complete required fields => "},
+    {L"\"double\" & <tags> $var {x}", L"\"double\" & <tags> $var {x}"},
+    {L"it's", L"it\\'s"},
+    {L"C:\\dir\\", L"C:\\\\dir\\\\"},
+    {L"\\'", L"\\\\\\'"},
+    {L"''", L"\\'\\'"},
+    {L"\u00e9t\u00e9 \u20ac", L"\u00e9t\u00e9 \u20ac"},
+};
+
+TEST(QuotePhpLiteral, BackslashBeforeQuotesAndBackslashesOnly)
 {
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"", L""},
-        {L"Please complete required fields => ", L"Please complete required fields => "},
-        {L"\"double\" & <tags> $var {x}", L"\"double\" & <tags> $var {x}"},
-        {L"it's", L"it\\'s"},
-        {L"C:\\dir\\", L"C:\\\\dir\\\\"},
-        {L"\\'", L"\\\\\\'"},
-        {L"''", L"\\'\\'"},
-        {L"\u00e9t\u00e9 \u20ac", L"\u00e9t\u00e9 \u20ac"},
+    for (const auto& c : kQuoteCases)
+        EXPECT_EQ(pv::QuotePhpLiteral(c.first), c.second) << c.first;
+    // A PHP literal holds line ends, control characters and "</" as they are.
+    const std::wstring raw = std::wstring(L"a\r\nb\u2028\u2029</script><!--\t\x01\x7f\x85") + L'\0' + L"z";
+    EXPECT_EQ(pv::QuotePhpLiteral(raw), raw);
+}
+
+TEST(QuoteScriptLiteral, EscapesWhatCouldEndTheLiteralOrTheScriptElement)
+{
+    for (const auto& c : kQuoteCases)
+        EXPECT_EQ(pv::QuoteScriptLiteral(c.first), c.second) << c.first;
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"a\nb", L"a\\nb"},
+        {L"a\rb", L"a\\rb"},
+        {L"line\r\nbreak", L"line\\r\\nbreak"},
+        {L"\u2028\u2029", L"\\u2028\\u2029"},
+        {std::wstring(1, L'\0') + L"0", L"\\x000"},
+        {L"\x01\x08\t\x0b\x0c\x1b\x1f", L"\\x01\\x08\\x09\\x0B\\x0C\\x1B\\x1F"},
+        {L"\x7f\x80\x85\x9f", L"\\x7F\\x80\\x85\\x9F"},
+        // Not control characters: the blank, no-break space, soft hyphen.
+        {L" \xa0\xad~", L" \xa0\xad~"},
+        {L"</script>", L"\\x3C/script>"},
+        {L"</SCRIPT >", L"\\x3C/SCRIPT >"},
+        {L"x</ScRiPt", L"x\\x3C/ScRiPt"},
+        {L"<!--<script>", L"\\x3C!--<script>"},
+        // "<" of markup stays, and so does one at the end, before the closing quote.
+        {L"<i>a</i> <", L"<i>a\\x3C/i> <"},
+        {L"<", L"<"},
+        {L"a<<//b", L"a<\\x3C//b"},
+        {L"it's\n\\", L"it\\'s\\n\\\\"},
+        // A character beyond the Basic Multilingual Plane, as its two UTF-16 halves.
+        {L"\U0001F4DA", L"\U0001F4DA"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(pv::QuoteLiteral(c.first), c.second) << c.first;
+        EXPECT_EQ(pv::QuoteScriptLiteral(c.first), c.second) << c.first;
 }
 
 TEST(PublishHelpers, JoinFolderAddsASeparatorOnlyWhenMissing)

@@ -1,5 +1,6 @@
 <?php
-// Runs a body block with a stand-in runtime class and checks that every text arrived unchanged.
+// Runs a body block with a stand-in runtime class and checks that every text arrived unchanged: the texts of
+// quotes.settings, or with "awkward" as the second argument those of awkward.settings.
 class Tabulon
 {
     public $labels = [];
@@ -8,7 +9,9 @@ class Tabulon
 ob_start();
 include $argv[1];
 ob_end_clean();
-$raw = "it's a \\ test \\' end\\";
+$raw = ($argv[2] ?? '') === 'awkward'
+    ? "it's \\ a\r\nb\rc\nd \u{2028} \u{2029} </script> </SCRIPT > </ScRiPt <!--<script> \t\x01\x08\x0b\x0c\x1b\x1f\x7f\u{85}\u{9f} end\\"
+    : "it's a \\ test \\' end\\";
 $c = $GLOBALS['config'];
 $expected = [
     'mysql_host' => $raw, 'mysql_user' => $raw, 'mysql_pass' => $raw, 'mysql_database' => $raw,

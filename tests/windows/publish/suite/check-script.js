@@ -1,7 +1,10 @@
-// Runs a script block's functions with stand-ins for the page and checks the texts they show and the ids they look up.
+// Runs a script block's functions with stand-ins for the page and checks the texts they show and the ids they look up:
+// the texts of quotes.settings, or with "awkward" as the second argument those of awkward.settings.
 const fs = require('fs');
 const vm = require('vm');
-const raw = "it's a \\ test \\' end\\";
+const raw = process.argv[3] === 'awkward'
+  ? "it's \\ a\r\nb\rc\nd \u2028 \u2029 </script> </SCRIPT > </ScRiPt <!--<script> \t\x01\x08\x0b\x0c\x1b\x1f\x7f\x85\x9f end\\"
+  : "it's a \\ test \\' end\\";
 const html = fs.readFileSync(process.argv[2], 'utf8');
 const script = html.split('<script type="text/javascript">\r\n')[1].split('</script>\r\n')[0];
 const shown = [];

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "generate/CssValues.h"
 
@@ -30,6 +33,7 @@ TEST(CssValues, ColorToRgbaDividesTheAlphaWithTwoDecimals)
         {0x00E9AF66, 128, L"rgba(102,175,233,0.50)"}, {0x00E9AF66, 255, L"rgba(102,175,233,1.00)"},
         {0x00000000, 1, L"rgba(0,0,0,0.00)"},         {0xFF0A0B0C, 3, L"rgba(12,11,10,0.01)"},
         {0x00FFFFFF, 510, L"rgba(255,255,255,2.00)"}, {0x00FFFFFF, -255, L"rgba(255,255,255,-1.00)"},
+        {0x00FFFFFF, -1, L"rgba(255,255,255,-0.00)"}, {0x00FFFFFF, INT_MIN, L"rgba(255,255,255,-8421504.50)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pv::ColorToRgba(c.color, c.alpha), c.text) << c.alpha;
@@ -42,6 +46,21 @@ TEST(CssValues, ColorToRgbaMatchesSinglePrecisionForEveryAlpha)
         char expected[32];
         std::snprintf(expected, sizeof expected, "rgba(1,2,3,%0.2f)", static_cast<double>(static_cast<float>(alpha) / 255.0f));
         EXPECT_EQ(pv::ColorToRgba(0x030201, alpha), std::wstring(expected, expected + strlen(expected))) << alpha;
+    }
+}
+
+// The quotient written with whole numbers gives printf's "%.2f" in the C locale, sign and rounding included, for
+// alphas far outside the scale as well.
+TEST(CssValues, ColorToRgbaMatchesPrintfOverTheWholeRange)
+{
+    std::vector<int32_t> alphas = {INT_MIN, INT_MIN + 1, INT_MAX, INT_MAX - 1, -1, -2, -127, -128, 1000000007};
+    for (int32_t alpha = -70000; alpha <= 70000; ++alpha)
+        alphas.push_back(alpha);
+    for (int32_t alpha : alphas)
+    {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "rgba(1,2,3,%0.2f)", static_cast<double>(alpha) / 255.0);
+        ASSERT_EQ(pv::ColorToRgba(0x030201, alpha), std::wstring(expected, expected + strlen(expected))) << alpha;
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+
 #include "extension/PagevaneExtension.h"
 
 namespace {
@@ -141,6 +144,30 @@ TEST_F(Extension, SmallOperations)
     Delete(reopened);
     Delete(o);
     Delete(nullptr);  // does nothing
+}
+
+// The DLL shares the host's C runtime and with it the locale the host sets: under a German locale, whose decimal
+// point is a comma, the texts keep every number as they are in the "C" locale.
+TEST_F(Extension, GeneratedTextsKeepTheirNumbersUnderTheHostsGermanLocale)
+{
+    CPagevaneExtension* o = Create();
+    o->m_nFontSize = 7;
+    o->m_nRowsPerPage = -1234567;
+    o->m_arrFields.assign(2, L"name|Title|Hint|yes|editbox|yes|40");
+    const auto texts = [o] { return std::vector<std::wstring>{o->GetCSS(), o->GetHtml(L""), o->GetHeaderHtml()}; };
+    const std::vector<std::wstring> inC = texts();
+    ASSERT_NE(setlocale(LC_ALL, "German_Germany.1252"), nullptr);
+    // The locale is in force for the C runtime: its own formatting writes a comma.
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%.2f", 0.6);
+    const std::vector<std::wstring> inGerman = texts();
+    setlocale(LC_ALL, "C");
+    EXPECT_STREQ(printed, "0,60");
+    EXPECT_EQ(inGerman, inC);
+    EXPECT_NE(inGerman[0].find(L"rgba(102,175,233,0.60)"), std::wstring::npos);
+    EXPECT_NE(inGerman[0].find(L"font-size: 9.3px;"), std::wstring::npos);
+    EXPECT_NE(inGerman[1].find(L"items_per_page = -1234567;"), std::wstring::npos);
+    Delete(o);
 }
 
 TEST_F(Extension, TextResultsAndArraysAreTheHostsToKeep)

@@ -10,9 +10,17 @@ class TabulonDatabase
     // Errors that say the server, not the statement, failed: a Galera node not ready for statements ("WSREP has not
     // yet prepared node for application use"), a server shutting down, a connection killed, gone or lost.
     private static $unreachable = array(1047, 1053, 1927, 2006, 2013, 4031);
+    // Notes that say nothing about a value: MySQL 8's deprecations of a syntax (with and without a replacement).
+    private static $deprecations = array(1287, 1681);
+    // Columns of bytes (and numbers, dates) come in the "binary" character set, which no SET NAMES changes.
+    const BINARY_CHARSET = 63;
 
     private $link;
     private $connect_error = '';
+    // Whether the connection is known to read and write utf8mb4: the handshake asks for it, but a server started
+    // with --skip-character-set-client-handshake keeps its own, and an init_connect with SET NAMES overrides it.
+    private $charset_known = false;
+    private $features;
 
     public static function connect($host, $user, $password, $database)
     {
@@ -38,11 +46,36 @@ class TabulonDatabase
             }
             return $db;
         }
-        if (mysqli_get_server_version($link) < 50503) {
-            mysqli_set_charset($link, 'utf8');
-        }
         $db->link = $link;
+        $db->features = self::features((string)mysqli_get_server_info($link), mysqli_get_server_version($link));
+        if ($db->features['version'] < 50503) {
+            // Before utf8mb4 (MySQL 5.5.3), "utf8" is the most the server has.
+            mysqli_set_charset($link, 'utf8');
+            $db->charset_known = true;
+        }
         return $db;
+    }
+
+    // What the server has, from the version string of its greeting ($info) and the client's number for it: no
+    // statement. MariaDB before 11 opens that string with "5.5.5-" for old replication clients, which older client
+    // libraries take for the version. Returns array('version' (as 100511 or 80036), 'returning' (INSERT ...
+    // RETURNING: MariaDB 10.5 and later; MySQL has none), 'sync_wait' (wsrep_sync_wait: MariaDB 10.1 and later,
+    // where Galera is part of the server; MySQL has no such variable, and the README tells a MySQL-based cluster
+    // to set it for the page's user)).
+    public static function features($info, $number)
+    {
+        $mariadb = stripos($info, 'mariadb') !== false;
+        $version = (int)$number;
+        if (preg_match('/^(?:5\.5\.5-)?(\d+)\.(\d+)\.(\d+)/', $info, $match) && ($mariadb || $version === 0)) {
+            $version = (int)$match[1] * 10000 + (int)$match[2] * 100 + (int)$match[3];
+        }
+        return array('version' => $version, 'returning' => $mariadb && $version >= 100500,
+            'sync_wait' => $mariadb && $version >= 100100);
+    }
+
+    public function has_insert_returning()
+    {
+        return $this->features['returning'];
     }
 
     public function ok()
@@ -72,6 +105,12 @@ class TabulonDatabase
     // own (a COMMIT, a change outside a transaction), whose outcome is then unknown.
     public function query($sql, $stores = false)
     {
+        // Text beyond ASCII reads differently in another character set (and GBK, Big5 or SJIS would take the
+        // backslash of an escaped quote as the second byte of a character): before such a statement goes out the
+        // connection must be utf8mb4. ASCII reads the same in every character set a connection can have.
+        if (!$this->charset_known && preg_match('/[\x80-\xFF]/', $sql)) {
+            $this->set_utf8mb4();
+        }
         $result = array('ok' => false, 'errno' => 0, 'error' => '', 'rows' => array(), 'affected' => 0, 'insert_id' => 0,
             'warnings' => array());
         $answer = false;
@@ -94,6 +133,12 @@ class TabulonDatabase
         }
         $result['ok'] = true;
         if ($answer instanceof mysqli_result) {
+            if (!$this->charset_known && !$this->results_in_utf8mb4($answer)) {
+                // Text came in the server's character set: the statement (ASCII, see above) is read again in utf8mb4.
+                mysqli_free_result($answer);
+                $this->set_utf8mb4();
+                return $this->query($sql, $stores);
+            }
             while ($row = mysqli_fetch_row($answer)) {
                 $result['rows'][] = $row;
             }
@@ -108,6 +153,54 @@ class TabulonDatabase
         return $result;
     }
 
+    // What the server says back costs nothing: each text column of a result carries the collation it comes in, which
+    // is the connection's result character set. True when they are utf8mb4 (the connection is then known to be), or
+    // when the result has no text column to tell.
+    private function results_in_utf8mb4($answer)
+    {
+        $told = false;
+        foreach (mysqli_fetch_fields($answer) as $field) {
+            $number = (int)$field->charsetnr;
+            if ($number === self::BINARY_CHARSET) {
+                continue;
+            }
+            if (!self::is_utf8mb4($number)) {
+                return false;
+            }
+            $told = true;
+        }
+        $this->charset_known = $told;
+        return true;
+    }
+
+    // The collation numbers of utf8mb4 on both servers: 45 and 46, 224 to 247, and MySQL 8's utf8mb4_0900 ones from
+    // 255. A number not known here costs one SET NAMES, never a wrong guess.
+    private static function is_utf8mb4($collation)
+    {
+        return $collation === 45 || $collation === 46 || ($collation >= 224 && $collation <= 247)
+            || ($collation >= 255 && $collation <= 309);
+    }
+
+    // SET NAMES utf8mb4, the one statement that sets what the handshake could not, and the client's escaping with it.
+    private function set_utf8mb4()
+    {
+        $set = false;
+        try {
+            $set = mysqli_set_charset($this->link, 'utf8mb4');
+        } catch (Exception $e) {
+            $set = false;
+        }
+        if (!$set) {
+            $errno = mysqli_errno($this->link);
+            $error = mysqli_error($this->link);
+            if (in_array($errno, self::$unreachable, true)) {
+                throw new TabulonUnreachable($errno . ' ' . $error, false);
+            }
+            throw new RuntimeException('the connection cannot be set to utf8mb4: ' . $errno . ' ' . $error);
+        }
+        $this->charset_known = true;
+    }
+
     private function warnings()
     {
         $warnings = array();
@@ -116,7 +209,7 @@ class TabulonDatabase
             return array(array(0, 'The database changed a value.'));
         }
         while ($row = mysqli_fetch_row($answer)) {
-            if ((int)$row[1] !== self::UNSAFE_FOR_BINLOG) {
+            if ((int)$row[1] !== self::UNSAFE_FOR_BINLOG && !in_array((int)$row[1], self::$deprecations, true)) {
                 $warnings[] = array((int)$row[1], (string)$row[2]);
             }
         }
@@ -125,10 +218,12 @@ class TabulonDatabase
     }
 
     // On a Galera node, the next reads wait until the node has applied every write the cluster took before them.
-    // Elsewhere the variable means nothing or does not exist, and the statement's failure is of no concern.
+    // On a MariaDB without Galera the variable means nothing; a server without it is not sent the statement.
     public function sync_reads()
     {
-        $this->query('SET SESSION wsrep_sync_wait = 1');
+        if ($this->features['sync_wait']) {
+            $this->query('SET SESSION wsrep_sync_wait = 1');
+        }
     }
 
     public function text_literal($text)

@@ -230,7 +230,7 @@ class TabulonSaving extends TabulonPart
             $assignments[] = TabulonDatabase::name($key) . '=DEFAULT';
         }
         $sql = 'INSERT INTO ' . $this->table->sql_name() . ' SET ' . implode(', ', $assignments);
-        $returning = $source === 'default' && $this->table->has_column($key) && $this->supports_returning();
+        $returning = $source === 'default' && $this->table->has_column($key) && $this->db->has_insert_returning();
         $done = $this->db->query($sql . ($returning ? ' RETURNING ' . TabulonDatabase::name($key) : ''));
         $id = '';
         if ($done['ok']) {
@@ -255,13 +255,6 @@ class TabulonSaving extends TabulonPart
     private static function step($errno, $written, $id, $result)
     {
         return array('errno' => $errno, 'written' => $written, 'id' => $id, 'result' => $result);
-    }
-
-    // MariaDB 10.5 and later give the inserted row's columns back.
-    private function supports_returning()
-    {
-        $info = mysqli_get_server_info($this->db->link());
-        return stripos($info, 'mariadb') !== false && mysqli_get_server_version($this->db->link()) >= 100500;
     }
 
     private function update($values, $id)
@@ -393,6 +386,11 @@ class TabulonSaving extends TabulonPart
         $title = $this->title($name);
         switch (self::$field_errors[$errno]) {
             case 'invalid':
+                if ($errno === 1366 && $column !== null && $column['character']) {
+                    // "Incorrect string value": text the column's character set has no room for, such as an emoji
+                    // in latin1 or utf8mb3.
+                    return $title . ': some of these characters cannot be stored in this field.';
+                }
                 $kind = $column !== null && in_array($column['type'], array('date', 'datetime', 'timestamp', 'time', 'year'), true)
                     ? 'date' : ($column !== null && ($column['number'] || $column['bit']) ? 'number' : 'value');
                 return $title . ': this is not a valid ' . $kind . '.';

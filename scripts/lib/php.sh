@@ -23,11 +23,16 @@ php_serve() {
   fi
 }
 
-# php_stop_started: stops every web server that php_serve started.
+# php_stop_started: stops every web server that php_serve started, with its workers (PHP_CLI_SERVER_WORKERS), which
+# outlive the server when it alone is stopped.
 php_stop_started() {
-  local pid
+  local pid workers worker
   for pid in "${PHP_SERVER_PIDS[@]}"; do
+    workers=$(pgrep -P "$pid" || true)
     stop_pid "$pid"
+    for worker in $workers; do
+      stop_pid "$worker"
+    done
   done
   PHP_SERVER_PIDS=()
   PHP_SERVER_PID=

@@ -6,6 +6,8 @@ lib_port_offset=${TABULON_PORT_OFFSET:-0}
 
 PORT_RUNTIME_DB=$((23061 + lib_port_offset))      # the runtime suite's and the runtime benchmark's MariaDB
 PORT_RUNTIME_BINLOG_DB=$((23080 + lib_port_offset))  # the runtime suite's second MariaDB, with a statement binary log
+PORT_RUNTIME_GBK_DB=$((23082 + lib_port_offset))     # the runtime suite's MariaDB in GBK that ignores the client's character set
+PORT_RUNTIME_MYSQL_MODE_DB=$((23083 + lib_port_offset))  # the runtime suite's MariaDB under MySQL 8's default sql_mode
 PORT_DEMO_DB=$((23062 + lib_port_offset))         # the demo's and the browser suite's MariaDB
 PORT_SITE_DB=$((23063 + lib_port_offset))         # the site's MariaDB (scripts/site, scripts/reliability)
 PORT_PAIR_DB=$((23064 + lib_port_offset))         # the MariaDB suite's first server of two side by side
@@ -13,6 +15,7 @@ PORT_PAIR_DB2=$((23065 + lib_port_offset))        # and its second
 PORT_LIGHTHOUSE_DB=$((23081 + lib_port_offset))   # scripts/lighthouse's MariaDB
 PORT_DEMO_HTTP=${PORT:-$((8080 + lib_port_offset))}   # the demo's web server; PORT overrides
 PORT_RUNTIME_HTTP=$((8461 + lib_port_offset))     # the runtime suite's web server
+PORT_RUNTIME_MYSQL_MODE_HTTP=$((8464 + lib_port_offset))  # the runtime suite's web server on the MySQL 8 sql_mode server
 PORT_BENCH_HTTP=$((8462 + lib_port_offset))       # the runtime benchmark's web server
 PORT_BENCH_ADMINER=$((8463 + lib_port_offset))    # the runtime benchmark's web server for Adminer
 PORT_BENCH_DELAY=$((23070 + lib_port_offset))     # the runtime benchmark's delaying proxy in front of its MariaDB

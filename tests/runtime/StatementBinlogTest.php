@@ -19,13 +19,9 @@ class StatementBinlogTest extends RuntimeTestCase
     // A page of the usual object on the second server's table $table.
     private function publishOnTheSecondServer($table, $key, $name)
     {
-        $path = $this->publish(self::settings(array('table' => $table, 'primary_key' => $key, 'fields' => array(
+        return $this->publishOnServer(self::settings(array('table' => $table, 'primary_key' => $key, 'fields' => array(
             self::field($key, 'Key', 'editbox', 'no', 'yes', '', ''),
-            self::field('name', 'Name', 'editbox', 'no', 'yes', '20', '')))), $name);
-        $file = getenv('TABULON_TEST_DOCROOT') . $path;
-        file_put_contents($file, str_replace('$tabledit = new Tabulon();', "ini_set('mysqli.default_socket', '"
-            . addslashes(getenv('TABULON_TEST_BINLOG_SOCKET')) . "');\r\n\$tabledit = new Tabulon();", file_get_contents($file)));
-        return $path;
+            self::field('name', 'Name', 'editbox', 'no', 'yes', '20', '')))), $name, getenv('TABULON_TEST_BINLOG_SOCKET'));
     }
 
     public function keyCases()

@@ -11,12 +11,15 @@ abstract class RuntimeTestCase extends TestCase
     /** @var HttpClient */
     protected $client;
 
-    // The server's SQL mode for the pages of a test class; null keeps its default, which is strict.
+    // The server's SQL mode for the pages of a test class; null keeps the one it was started with, which is strict.
     protected static $sqlMode = null;
+    // That mode, put back after the class (DEFAULT would be MariaDB's own, not the one the server was started with).
+    private static $serverMode;
 
     public static function setUpBeforeClass(): void
     {
         if (static::$sqlMode !== null) {
+            self::$serverMode = self::sql('SELECT @@GLOBAL.sql_mode')->fetch_row()[0];
             self::sql("SET GLOBAL sql_mode = '" . self::db()->real_escape_string(static::$sqlMode) . "'");
         }
     }
@@ -24,7 +27,7 @@ abstract class RuntimeTestCase extends TestCase
     public static function tearDownAfterClass(): void
     {
         if (static::$sqlMode !== null) {
-            self::sql('SET GLOBAL sql_mode = DEFAULT');
+            self::sql("SET GLOBAL sql_mode = '" . self::db()->real_escape_string(self::$serverMode) . "'");
         }
     }
 
@@ -165,6 +168,16 @@ abstract class RuntimeTestCase extends TestCase
         }
         file_put_contents(getenv('TABULON_TEST_DOCROOT') . '/' . $name . '.php', PageBuilder::page($settings));
         return '/' . $name . '.php';
+    }
+
+    // Writes the page for $settings as publish() does, its database on the server of the socket $socket.
+    protected function publishOnServer(array $settings, $name, $socket)
+    {
+        $path = $this->publish($settings, $name);
+        $file = getenv('TABULON_TEST_DOCROOT') . $path;
+        file_put_contents($file, str_replace('$tabledit = new Tabulon();', "ini_set('mysqli.default_socket', '"
+            . addslashes($socket) . "');\r\n\$tabledit = new Tabulon();", file_get_contents($file)));
+        return $path;
     }
 
     // The whole response body, checked for PHP's own messages.

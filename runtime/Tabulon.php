@@ -70,6 +70,21 @@ class Tabulon
 
     private function render_view()
     {
+        $this->request = new TabulonRequest($this->number, $this->fields());
+        $this->action = $this->request->action();
+        $this->query = $this->request->query();
+        $this->sort = $this->request->sort_column();
+        $this->sort_order = $this->request->sort_order();
+        if ($this->refuse_change()) {
+            return;
+        }
+        // Every form of the page carries the session's token: made now, while the session can still be written.
+        TabulonRequest::token();
+        if (!$this->writes_session_later()) {
+            // The session's lock would hold the visitor's other tabs until the database work is done.
+            self::close_session();
+        }
+
         $this->db = TabulonDatabase::connect(TabulonHtml::text($this->mysql_host), TabulonHtml::text($this->mysql_user),
             TabulonHtml::text($this->mysql_pass), TabulonHtml::text($this->mysql_database));
         if (!$this->db->ok()) {
@@ -79,14 +94,8 @@ class Tabulon
             return;
         }
         $this->mysql_link = $this->db->link();
-        $this->request = new TabulonRequest($this->number, $this->fields());
         $this->table = new TabulonTable($this->db, TabulonHtml::text($this->mysql_table),
             TabulonHtml::text($this->mysql_primary_key));
-
-        $this->action = $this->request->action();
-        $this->query = $this->request->query();
-        $this->sort = $this->request->sort_column();
-        $this->sort_order = $this->request->sort_order();
 
         switch ($this->action) {
             case 'new':
@@ -141,13 +150,9 @@ class Tabulon
         $form = new TabulonRecordForm($this->db, $this->table, $this->request, $this->settings());
         $refusal = $this->request->refusal();
         if ($refusal !== '') {
-            if ($this->request->is_same_origin() && $this->request->is_post() && $this->request->posted() !== null) {
-                // The page's own form with an old token (the session ran out): the visitor keeps what they typed.
-                $this->alert .= TabulonHtml::danger_alert($refusal) . TabulonHtml::focus_alert_script();
-                $this->content = $form->posted_form(null);
-            } else {
-                $this->finish_change(TabulonHtml::danger_alert($refusal));
-            }
+            // The page's own form with an old token (the session ran out): the visitor keeps what they typed.
+            $this->alert .= TabulonHtml::danger_alert($refusal) . TabulonHtml::focus_alert_script();
+            $this->content = $form->posted_form(null);
             return;
         }
         $saving = new TabulonSaving($this->db, $this->table, $this->request, $this->settings());
@@ -163,24 +168,64 @@ class Tabulon
 
     public function DeleteRecord()
     {
-        $refusal = $this->request->refusal();
-        if ($refusal !== '') {
-            $this->finish_change(TabulonHtml::danger_alert($refusal));
-            return;
-        }
         $saving = new TabulonSaving($this->db, $this->table, $this->request, $this->settings());
         $this->finish_change($saving->delete());
     }
 
     // A change ends with its alert waiting in the session and a move to the listing the visitor came from,
-    // which replaces the post in the history: reload and Back never send it again.
+    // which replaces the post in the history: reload and Back never send it again. The same alert waits once,
+    // the newest first: another site may send the same refused request any number of times.
     private function finish_change($alert)
     {
         $key = $this->alert_key();
         $pending = isset($_SESSION[$key]) ? TabulonHtml::text($_SESSION[$key]) : '';
-        $_SESSION[$key] = $alert . $pending;
+        $_SESSION[$key] = $alert . str_replace($alert, '', $pending);
         $this->content = '';
         echo TabulonHtml::redirect_script($this->request->listing_address(false));
+    }
+
+    // A change refused before any database work: another site's request, or a form that is no longer this
+    // session's (unless it is the page's own form, shown again with what the visitor typed). Its alert waits for
+    // the listing, and the database is not asked at all.
+    private function refuse_change()
+    {
+        if ($this->action !== 'save' && $this->action !== 'del') {
+            return false;
+        }
+        $refusal = $this->request->refusal();
+        if ($refusal === '' || ($this->action === 'save' && $this->request->is_same_origin() && $this->request->is_post()
+                && $this->request->posted() !== null)) {
+            return false;
+        }
+        $this->finish_change(TabulonHtml::danger_alert($refusal));
+        self::close_session();
+        return true;
+    }
+
+    // Whether this request writes the session after its database work: a change stores its alert, a listing takes
+    // the alert waiting for it, and an object that the page renders later may do either. PHP cannot open the
+    // session again once the page's output has begun, so until then it stays open.
+    private function writes_session_later()
+    {
+        if ($this->action === 'save' || $this->action === 'del' || $this->request->names_a_later_object()) {
+            return true;
+        }
+        $mine = $this->alert_key();
+        foreach (isset($_SESSION) && is_array($_SESSION) ? $_SESSION : array() as $key => $value) {
+            $later = preg_match('/^alert_([0-9]+)\z/', (string)$key, $match) === 1 && (int)$match[1] > $this->number;
+            if (($key === $mine && $this->action !== 'new' && $this->action !== 'edit' || $later)
+                && TabulonHtml::text($value) !== '') {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    private static function close_session()
+    {
+        if (function_exists('session_status') && session_status() === PHP_SESSION_ACTIVE) {
+            session_write_close();
+        }
     }
 
     private function alert_key()

@@ -11,6 +11,7 @@ class TabulonRequest
 
     private $number;
     private $fields;
+    private $named;
     private $mine;
     private $posted;
     private $posted_problem = '';
@@ -24,7 +25,14 @@ class TabulonRequest
             $form = $this->posted();
             $named = isset($form[self::OBJECT]) ? $form[self::OBJECT] : '';
         }
+        $this->named = $named;
         $this->mine = $named === '' ? $number === 1 : $named === (string)$number;
+    }
+
+    // Whether the request is meant for an object that the page renders after this one.
+    public function names_a_later_object()
+    {
+        return preg_match('/^[0-9]{1,9}\z/', $this->named) === 1 && (int)$this->named > $this->number;
     }
 
     public function number()

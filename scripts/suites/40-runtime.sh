@@ -55,7 +55,7 @@ run_tests() {
   (
     export TABULON_TEST_DOCROOT="$docroot" TABULON_TEST_HTTP_PORT="$http_port" TABULON_TEST_SOCKET="$dbdir/mysqld.sock"
     export TABULON_TEST_SERVER_LOG="$log" TABULON_TEST_BINLOG_SOCKET="$work/db-binlog/mysqld.sock"
-    export TABULON_TEST_GBK_SOCKET="$work/db-gbk/mysqld.sock"
+    export TABULON_TEST_GBK_SOCKET="$work/db-gbk/mysqld.sock" TABULON_TEST_SESSIONS="$sessions"
     export TABULON_TEST_DATABASE=tabulon_test TABULON_TEST_USER=tabulon TABULON_TEST_PASSWORD="$password"
     cd "$root/tests/runtime"
     phpunit -c phpunit.xml "$@"

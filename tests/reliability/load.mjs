@@ -514,7 +514,7 @@ async function intruder(deadline) {
     { name: 'save over post_max_size', kind: 'large', headers: { Origin: own }, alert: tooLarge },
     { name: 'save with 100,000 names', kind: 'names', headers: { Origin: own }, alert: tooMany },
   ];
-  // The alerts of refusals whose listing failed, newest first, as the session keeps them.
+  // The alerts of refusals whose listing failed, newest first and each once, as the session keeps them.
   const waiting = [];
   let round = 0;
   // Every attack at least once, however short the run.
@@ -578,12 +578,13 @@ async function intruder(deadline) {
     const page = classify(l, `intruder: listing after ${attack.name}`);
     // A listing that could not read the database leaves the refusal's alert waiting in the session, before the
     // alerts that come after it.
+    const earlier = waiting.filter((a) => a !== attack.alert);
     if (!page || page.kind !== 'page') {
-      waiting.unshift(attack.alert);
+      waiting.splice(0, waiting.length, attack.alert, ...earlier);
       continue;
     }
     const alerts = alertsOf(page.body).map((a) => a.text);
-    const shown = alerts.length - 1 === waiting.length && alerts.slice(1).every((a, i) => a === waiting[i])
+    const shown = alerts.length - 1 === earlier.length && alerts.slice(1).every((a, i) => a === earlier[i])
       ? alerts.slice(0, 1) : alerts;
     waiting.length = 0;
     // Without its session the refusal's alert is lost; an alert that shows then is an earlier one that a listing

@@ -7,6 +7,7 @@ class HttpClient
     private $host;
     private $port;
     private $cookies = array();
+    private $timeout = 60;
 
     public function __construct($host, $port)
     {
@@ -52,14 +53,62 @@ class HttpClient
         return array_keys($this->cookies);
     }
 
+    // Sends a GET and returns at once, before the answer: receive() waits for it. So one visitor can have two
+    // requests under way, as two tabs do.
+    public function send($path, array $headers = array())
+    {
+        return $this->open('GET', $path, null, $headers);
+    }
+
+    // Returns array(status code, body) of a request that send() began.
+    public function receive($socket)
+    {
+        $response = stream_get_contents($socket);
+        $timed_out = stream_get_meta_data($socket)['timed_out'];
+        fclose($socket);
+        if ($timed_out) {
+            throw new RuntimeException('no answer within ' . $this->timeout . ' s');
+        }
+        $split = strpos($response, "\r\n\r\n");
+        if ($split === false) {
+            throw new RuntimeException('incomplete HTTP response');
+        }
+        $head = explode("\r\n", substr($response, 0, $split));
+        if (!preg_match('#^HTTP/\d\.\d (\d+)#', $head[0], $status)) {
+            throw new RuntimeException('bad HTTP status line: ' . $head[0]);
+        }
+        foreach ($head as $line) {
+            if (preg_match('/^Set-Cookie:\s*([^=;\s]+)=([^;]*)/i', $line, $cookie)) {
+                $this->cookies[$cookie[1]] = $cookie[2];
+            }
+        }
+        return array((int)$status[1], substr($response, $split + 4));
+    }
+
+    // How long an answer may take, in seconds, before the request fails.
+    public function setTimeout($seconds)
+    {
+        $this->timeout = $seconds;
+    }
+
+    public function cookie($name)
+    {
+        return isset($this->cookies[$name]) ? $this->cookies[$name] : null;
+    }
+
     // Returns array(status code, body).
     private function request($method, $path, $body, array $headers)
+    {
+        return $this->receive($this->open($method, $path, $body, $headers));
+    }
+
+    private function open($method, $path, $body, array $headers)
     {
         $socket = stream_socket_client('tcp://' . $this->host . ':' . $this->port, $errno, $error, 10);
         if (!$socket) {
             throw new RuntimeException("cannot reach the test server: $error");
         }
-        stream_set_timeout($socket, 60);
+        stream_set_timeout($socket, $this->timeout);
         $lines = array($method . ' ' . $path . ' HTTP/1.0', 'Host: ' . $this->host . ':' . $this->port,
             'Connection: close');
         if ($this->cookies) {
@@ -76,22 +125,6 @@ class HttpClient
             $lines[] = 'Content-Length: ' . strlen($body);
         }
         fwrite($socket, implode("\r\n", $lines) . "\r\n\r\n" . (string)$body);
-        $response = stream_get_contents($socket);
-        fclose($socket);
-
-        $split = strpos($response, "\r\n\r\n");
-        if ($split === false) {
-            throw new RuntimeException('incomplete HTTP response for ' . $path);
-        }
-        $head = explode("\r\n", substr($response, 0, $split));
-        if (!preg_match('#^HTTP/\d\.\d (\d+)#', $head[0], $status)) {
-            throw new RuntimeException('bad HTTP status line: ' . $head[0]);
-        }
-        foreach ($head as $line) {
-            if (preg_match('/^Set-Cookie:\s*([^=;\s]+)=([^;]*)/i', $line, $cookie)) {
-                $this->cookies[$cookie[1]] = $cookie[2];
-            }
-        }
-        return array((int)$status[1], substr($response, $split + 4));
+        return $socket;
     }
 }

@@ -1,0 +1,89 @@
+<?php
+// The session of a visitor stays small and free: refused requests of other sites leave one alert of each kind
+// however many come, and the session is closed before the database work, so that a second tab of the same
+// visitor runs while the first one waits for the database.
+
+class SessionTest extends RuntimeTestCase
+{
+    const FOREIGN = 'A request from another site was refused; nothing was changed.';
+    const EXPIRED = 'This form has expired or did not come from this page; nothing was changed. Please try again.';
+
+    private function sessionFile()
+    {
+        return getenv('TABULON_TEST_SESSIONS') . '/sess_' . $this->client->cookie(session_name());
+    }
+
+    public function testRefusedRequestsOfOtherSitesWaitOnceAndTheSessionStaysSmall()
+    {
+        self::createPeople(array(array('Ann', 'Oslo')));
+        $path = $this->publish(self::settings());
+        $token = $this->token($path);
+        clearstatcache();
+        $before = filesize($this->sessionFile());
+        $delete = array(array('action', 'del'), array('tabulon_key', self::encodeKey('1')));
+        for ($i = 0; $i < 100; $i++) {
+            // A link or an image of another site: a GET that carries the visitor's cookie.
+            $this->fetch($path . '?action=del&id=1');
+            // Another site's form, posted with the visitor's cookie.
+            $this->postRaw($path, array_merge($delete, array(array('tabulon_token', $token))), array('Origin: http://other.test'));
+        }
+        // A post of this origin without the session's token.
+        $this->postRaw($path, array_merge($delete, array(array('tabulon_token', str_repeat('0', 32)))));
+        $this->fetch($path . '?action=del&id=1');
+        clearstatcache();
+        // Two alerts of about 300 bytes each; 200 would be 60 KB.
+        $this->assertLessThan($before + 1024, filesize($this->sessionFile()));
+
+        // The listing shows each refusal once, the newest first, and the next listing none.
+        $this->assertStringStartsWith(Markup::dangerAlert(self::FOREIGN) . Markup::dangerAlert(self::EXPIRED) . Markup::FOCUS
+            . '<div class="header">', $this->view($path));
+        $this->assertStringStartsWith('<div class="header">', $this->view($path));
+        $this->assertSame(array(array('name' => 'Ann')), self::rows('SELECT name FROM people'));
+    }
+
+    // The first request's listing waits for a table that the test holds locked; the second, on another table,
+    // comes back meanwhile, which it cannot while the first keeps the session locked.
+    public function testSecondRequestOfTheVisitorRunsWhileTheFirstWaitsForTheDatabase()
+    {
+        self::createPeople(array(array('Ann', 'Oslo'), array('Bob', 'Bergen')));
+        self::sql('DROP TABLE IF EXISTS pets');
+        self::sql('CREATE TABLE pets (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(20))');
+        self::sql("INSERT INTO pets (name) VALUES ('Rex')");
+        $people = $this->publish(self::settings(), 'session-people');
+        $pets = $this->publish(self::settings(array('table' => 'pets', 'fields' => array(
+            self::field('id', 'No.', 'editbox', 'no', 'yes', '', ''),
+            self::field('name', 'Pet', 'editbox', 'no', 'yes', '20', '')))), 'session-pets');
+        $this->fetch($people);
+
+        $lock = new mysqli('localhost', 'root', '', getenv('TABULON_TEST_DATABASE'), 0, getenv('TABULON_TEST_SOCKET'));
+        $lock->query('LOCK TABLES people WRITE');
+        try {
+            $first = $this->client->send($people . '?q=' . rawurlencode('name:Ann'));
+            $this->assertTrue($this->waitsForTheLock(), 'the first request never reached the database');
+            // A second that cannot start would wait for the first, which waits for the lock: it fails instead.
+            $this->client->setTimeout(20);
+            $this->assertStringContainsString('<td>Rex</td>', $this->view($pets));
+            $this->assertTrue($this->waitsForTheLock(), 'the first request no longer waits');
+        } finally {
+            $lock->query('UNLOCK TABLES');
+            $lock->close();
+        }
+        list($status, $body) = $this->client->receive($first);
+        $this->assertSame(200, $status, $body);
+        $this->assertSame(array('1'), self::listedKeys(self::objectOutput($body)));
+    }
+
+    // Whether a statement of the page's user waits for a table lock, looked for up to 30 s.
+    private function waitsForTheLock()
+    {
+        $user = self::db()->real_escape_string(getenv('TABULON_TEST_USER'));
+        for ($tries = 0; $tries < 1500; $tries++) {
+            $found = self::rows("SELECT STATE FROM information_schema.PROCESSLIST WHERE USER = '$user' AND STATE LIKE 'Waiting for table%'");
+            if (count($found) > 0) {
+                return true;
+            }
+            usleep(20000);
+        }
+        return false;
+    }
+}

@@ -198,6 +198,8 @@ class Tabulon
             return false;
         }
         $this->finish_change(TabulonHtml::danger_alert($refusal));
+        // The token of the forms that other objects of the page print after this one.
+        TabulonRequest::token();
         self::close_session();
         return true;
     }

@@ -133,6 +133,25 @@ class CharsetTest extends RuntimeTestCase
         $this->assertSame('Björk', $root->query('SELECT place FROM words WHERE id = 2')->fetch_row()[0]);
     }
 
+    // A table and a column named beyond ASCII: the very first statement names them, before any answer could tell
+    // the connection's character set.
+    /** @dataProvider serverCases */
+    public function testNamesBeyondAsciiReachTheirTableAndColumn($how, $charset)
+    {
+        $socket = self::serverFor($how, $charset);
+        $root = self::root($socket);
+        $root->query('DROP TABLE IF EXISTS `wörter`');
+        $root->query('CREATE TABLE `wörter` (id INT AUTO_INCREMENT PRIMARY KEY, `straße` VARCHAR(50)) CHARACTER SET utf8mb4');
+        $root->query("INSERT INTO `wörter` (`straße`) VALUES ('Hauptstraße')");
+        $path = $this->publishOnServer(self::settings(array('table' => 'wörter', 'fields' => array(
+            self::field('id', 'No.', 'editbox', 'no', 'yes', '11', ''),
+            self::field('straße', 'Straße', 'editbox', 'no', 'yes', '50', '')))), 'charset-names', $socket);
+        $this->assertStringContainsString('<td>1</td><td>Hauptstraße</td>', $this->view($path));
+        $listing = $this->followRedirect($this->submitForm($path . '?action=new', array('straße' => 'Bahnhofstraße')));
+        $this->assertStringStartsWith(Markup::successAlert('Saved: No. => 2'), $listing);
+        $this->assertSame('Bahnhofstraße', $root->query('SELECT `straße` FROM `wörter` WHERE id = 2')->fetch_row()[0]);
+    }
+
     // Where the server keeps to the handshake, the character set costs no statement; where it does not, one
     // SET NAMES, which every later statement of the request then relies on.
     public function testCharacterSetCostsAStatementOnlyWhereTheServerOverridesIt()

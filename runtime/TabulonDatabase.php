@@ -105,20 +105,9 @@ class TabulonDatabase
     // own (a COMMIT, a change outside a transaction), whose outcome is then unknown.
     public function query($sql, $stores = false)
     {
-        // Text beyond ASCII reads differently in another character set (and GBK, Big5 or SJIS would take the
-        // backslash of an escaped quote as the second byte of a character): before such a statement goes out the
-        // connection must be utf8mb4. ASCII reads the same in every character set a connection can have.
-        if (!$this->charset_known && preg_match('/[\x80-\xFF]/', $sql)) {
-            $this->set_utf8mb4();
-        }
         $result = array('ok' => false, 'errno' => 0, 'error' => '', 'rows' => array(), 'affected' => 0, 'insert_id' => 0,
             'warnings' => array());
-        $answer = false;
-        try {
-            $answer = mysqli_query($this->link, $sql);
-        } catch (Exception $e) {
-            $answer = false;
-        }
+        $answer = $this->send($sql);
         if ($answer === false) {
             $result['errno'] = mysqli_errno($this->link);
             $result['error'] = mysqli_error($this->link);
@@ -133,12 +122,6 @@ class TabulonDatabase
         }
         $result['ok'] = true;
         if ($answer instanceof mysqli_result) {
-            if (!$this->charset_known && !$this->results_in_utf8mb4($answer)) {
-                // Text came in the server's character set: the statement (ASCII, see above) is read again in utf8mb4.
-                mysqli_free_result($answer);
-                $this->set_utf8mb4();
-                return $this->query($sql, $stores);
-            }
             while ($row = mysqli_fetch_row($answer)) {
                 $result['rows'][] = $row;
             }
@@ -151,6 +134,29 @@ class TabulonDatabase
             $result['warnings'] = $this->warnings();
         }
         return $result;
+    }
+
+    // Sends one statement on a connection in utf8mb4 and returns what mysqli_query() gives (false on an error). Text
+    // beyond ASCII reads differently in another character set (and GBK, Big5 or SJIS would take the backslash of an
+    // escaped quote as the second byte of a character): before such a statement goes out the connection must be
+    // utf8mb4. ASCII reads the same in every character set a connection can have, so an ASCII statement whose
+    // result comes in another one is read again once the connection is set.
+    private function send($sql)
+    {
+        if (!$this->charset_known && preg_match('/[\x80-\xFF]/', $sql)) {
+            $this->set_utf8mb4();
+        }
+        try {
+            $answer = mysqli_query($this->link, $sql);
+        } catch (Exception $e) {
+            return false;
+        }
+        if ($answer instanceof mysqli_result && !$this->charset_known && !$this->results_in_utf8mb4($answer)) {
+            mysqli_free_result($answer);
+            $this->set_utf8mb4();
+            return $this->send($sql);
+        }
+        return $answer;
     }
 
     // What the server says back costs nothing: each text column of a result carries the collation it comes in, which

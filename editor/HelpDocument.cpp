@@ -1,7 +1,6 @@
 // Forming the help document's path from the DLL's own path, and handing it to the shell.
 #include "HelpDocument.h"
 
-#include <windows.h>
 #include <shellapi.h>
 
 #include "../platform/StringUtil.h"
@@ -9,13 +8,19 @@
 
 namespace {
 
-void ShellOpen(const std::wstring& path)
+bool ShellOpen(const std::wstring& path)
 {
-    // No owner, no parameters, no working folder; the result is not checked and nothing is reported.
-    ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // No owner, no parameters, no working folder. ShellExecute gives a value above 32 on success.
+    const HINSTANCE result = ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
 DocumentOpener g_opener = ShellOpen;
+
+void ShowHelpProblem(HWND owner, const std::wstring& text)
+{
+    MessageBoxW(owner, text.c_str(), L"Tabulon", MB_OK | MB_ICONINFORMATION);
+}
 
 } // namespace
 
@@ -33,9 +38,19 @@ std::wstring ExtensionModulePath()
     return std::wstring(buffer, length <= MAX_PATH ? length : MAX_PATH);
 }
 
-void OpenHelpDocument()
+void OpenHelpDocument(HWND owner)
 {
-    g_opener(HelpDocumentPath(ExtensionModulePath()));
+    const std::wstring path = HelpDocumentPath(ExtensionModulePath());
+    // Without this check a missing document would leave the Help button doing nothing at all.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    {
+        ShowHelpProblem(owner, L"The help document was not found. It belongs beside the extension:\r\n\r\n" + path);
+        return;
+    }
+    if (!g_opener(path))
+        ShowHelpProblem(owner, L"The help document could not be opened. Is a program for PDF documents "
+                               L"installed?\r\n\r\n" + path);
 }
 
 DocumentOpener SetDocumentOpener(DocumentOpener opener)

@@ -16,6 +16,7 @@ void CSettingsPage::DoDataExchange(pv::CDataExchange& dx)
 
 void CSettingsPage::OnHelp()
 {
-    OpenHelpDocument();
+    // The message for a missing document belongs over the sheet, which is the page's parent.
+    OpenHelpDocument(GetParent());
     CPropertyPage::OnHelp();
 }

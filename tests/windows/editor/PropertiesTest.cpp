@@ -63,10 +63,11 @@ void SetEverySetting(CPagevaneExtension& object)
 std::mutex g_openedLock;
 Texts g_opened;
 
-void RecordOpened(const std::wstring& path)
+bool RecordOpened(const std::wstring& path)
 {
     std::lock_guard<std::mutex> lock(g_openedLock);
     g_opened.push_back(path);
+    return true;
 }
 
 size_t OpenedCount()

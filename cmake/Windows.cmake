@@ -47,3 +47,6 @@ target_compile_options(pagevane PRIVATE -municode)
 target_link_options(pagevane PRIVATE ${TABULON_WIN_LINK} -municode)
 target_link_libraries(pagevane PRIVATE pagevane_file_io tabulon_core_archive gdi32 user32 comctl32 ole32 windowscodecs shell32)
 add_dependencies(pagevane Tabulon)
+
+# The help document beside the DLL, which the sheet's Help button opens.
+add_subdirectory(help)

@@ -111,6 +111,118 @@ HWND WaitForSheetOf(DWORD processId)
     return nullptr;
 }
 
+// While it lives, the shell opens PDF documents with `pagevane view --record LOG`, the
+// host's stand-in for a PDF viewer; the association before it comes back afterwards.
+class PdfViewerStandIn
+{
+public:
+    explicit PdfViewerStandIn(const std::wstring& log)
+    {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, kExtensionKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+            ERROR_SUCCESS)
+        {
+            wchar_t previous[256] = {};
+            DWORD size = sizeof previous - sizeof(wchar_t);
+            m_hadPrevious = RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(previous), &size) ==
+                            ERROR_SUCCESS;
+            m_previous = previous;
+            SetDefault(key, kProgId);
+            RegCloseKey(key);
+        }
+        const std::wstring command = L"\"" + BinFolder() + L"pagevane.exe\" view --record \"" + log + L"\" \"%1\"";
+        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, kCommandKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+            ERROR_SUCCESS)
+        {
+            SetDefault(key, command);
+            RegCloseKey(key);
+        }
+    }
+    ~PdfViewerStandIn()
+    {
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgIdKey);
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CLASSES_ROOT, kExtensionKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+            return;
+        if (m_hadPrevious)
+            SetDefault(key, m_previous);
+        else
+            RegDeleteValueW(key, nullptr);
+        RegCloseKey(key);
+    }
+    PdfViewerStandIn(const PdfViewerStandIn&) = delete;
+    PdfViewerStandIn& operator=(const PdfViewerStandIn&) = delete;
+
+private:
+    static constexpr const wchar_t* kExtensionKey = L".pdf";
+    static constexpr const wchar_t* kProgId = L"TabulonTest.PdfViewer";
+    static constexpr const wchar_t* kProgIdKey = L"TabulonTest.PdfViewer";
+    static constexpr const wchar_t* kCommandKey = L"TabulonTest.PdfViewer\\shell\\open\\command";
+
+    static void SetDefault(HKEY key, const std::wstring& value)
+    {
+        RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
+
+    bool m_hadPrevious = false;
+    std::wstring m_previous;
+};
+
+// The lines of a file, once it holds at least `count` of them (30 s at most).
+std::vector<std::string> WaitForLines(const std::wstring& path, size_t count)
+{
+    std::vector<std::string> lines;
+    for (int waited = 0; waited < 30000; waited += 50)
+    {
+        lines.clear();
+        std::string text = ReadFile(path);
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(text.substr(start, end - start));
+        if (lines.size() >= count)
+            break;
+        Sleep(50);
+    }
+    return lines;
+}
+
+struct OwnedSearch
+{
+    DWORD processId;
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK MatchOwned(HWND window, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<OwnedSearch*>(lParam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == search->processId && IsWindowVisible(window) && GetWindow(window, GW_OWNER) == search->owner)
+    {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A window of the process that the sheet owns, such as a message over it (10 s at most).
+HWND WaitForWindowOwnedBy(DWORD processId, HWND owner)
+{
+    for (int waited = 0; waited < 10000; waited += 50)
+    {
+        OwnedSearch search = {processId, owner, nullptr};
+        EnumWindows(MatchOwned, reinterpret_cast<LPARAM>(&search));
+        if (search.found != nullptr)
+        {
+            Sleep(300);
+            return search.found;
+        }
+        Sleep(50);
+    }
+    return nullptr;
+}
+
 class EditCommand : public ::testing::Test
 {
 protected:
@@ -125,8 +237,10 @@ protected:
 
     void TearDown() override
     {
-        for (const wchar_t* name : {L"page.pvd", L"settings.txt", L"edit.out", L"settings.out"})
+        for (const wchar_t* name : {L"page.pvd", L"settings.txt", L"edit.out", L"settings.out", L"viewer.log",
+                                    L"nohelp\\pagevane.exe", L"nohelp\\Tabulon.upvx"})
             DeleteFileW((m_folder + name).c_str());
+        RemoveDirectoryW((m_folder + L"nohelp").c_str());
         RemoveDirectoryW(m_folder.c_str());  // left behind only when something else is in it
     }
 
@@ -197,4 +311,64 @@ TEST_F(EditCommand, RefusesWhatItCannotEditWithoutShowingASheet)
         const std::string output = ReadFile(m_folder + L"edit.out");
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
     }
+}
+
+TEST_F(EditCommand, HelpOnEveryPageHandsTheShellThePdfBesideTheDll)
+{
+    const std::wstring log = m_folder + L"viewer.log";
+    PdfViewerStandIn viewer(log);
+    PROCESS_INFORMATION edit = StartHost(L"edit \"" + m_document + L"\"", m_folder + L"edit.out");
+    HWND sheet = WaitForSheetOf(edit.dwProcessId);
+    ASSERT_NE(sheet, nullptr);
+    for (int page = 0; page < 3; ++page)
+    {
+        SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
+        PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_HELP, 0);
+        const std::vector<std::string> opened = WaitForLines(log, static_cast<size_t>(page + 1));
+        ASSERT_EQ(opened.size(), static_cast<size_t>(page + 1)) << "Help on page " << page << " opened nothing";
+        EXPECT_EQ(pv::ToLower(pv::FromUtf8(opened.back())), pv::ToLower(BinFolder() + L"Tabulon.pdf"));
+        EXPECT_EQ(ReadFile(pv::FromUtf8(opened.back())).substr(0, 5), "%PDF-") << opened.back();
+        EXPECT_TRUE(IsWindowVisible(sheet)) << "the sheet stays open";
+    }
+    Sleep(500);  // the viewer has recorded and ended; nothing else comes
+    EXPECT_EQ(WaitForLines(log, 0).size(), 3u);
+    SaveScreenshot(sheet, L"help-pressed");
+    PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    EXPECT_EQ(WaitForHost(edit), 0u);
+}
+
+TEST_F(EditCommand, HelpWithoutTheDocumentSaysWhereItBelongsAndOpensNothing)
+{
+    // The host and the DLL in a folder of their own, without Tabulon.pdf.
+    const std::wstring folder = m_folder + L"nohelp\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    for (const wchar_t* name : {L"pagevane.exe", L"Tabulon.upvx"})
+        ASSERT_TRUE(CopyFileW((BinFolder() + name).c_str(), (folder + name).c_str(), FALSE)) << pv::ToUtf8(name);
+    const std::wstring log = m_folder + L"viewer.log";
+    PdfViewerStandIn viewer(log);
+
+    std::wstring command = L"\"" + folder + L"pagevane.exe\" edit \"" + m_document + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION edit = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &edit));
+    HWND sheet = WaitForSheetOf(edit.dwProcessId);
+    ASSERT_NE(sheet, nullptr);
+    Type(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)), IDC_SERVER, L"kept");
+    PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_HELP, 0);
+    HWND message = WaitForWindowOwnedBy(edit.dwProcessId, sheet);
+    ASSERT_NE(message, nullptr) << "no message over the sheet";
+    SaveScreenshot(message, L"help-missing");
+    const std::wstring text = ItemText(message, 0xFFFF);  // a message box's text
+    EXPECT_NE(text.find(L"not found"), std::wstring::npos) << pv::ToUtf8(text);
+    EXPECT_NE(pv::ToLower(text).find(pv::ToLower(folder + L"Tabulon.pdf")), std::wstring::npos) << pv::ToUtf8(text);
+    PostMessageW(message, WM_COMMAND, IDOK, 0);
+    for (int waited = 0; waited < 5000 && IsWindow(message); waited += 50)
+        Sleep(50);
+    EXPECT_FALSE(IsWindow(message));
+    EXPECT_TRUE(IsWindowVisible(sheet));
+    EXPECT_TRUE(ReadFile(log).empty()) << "the viewer was started for a missing document";
+    PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    EXPECT_EQ(WaitForHost(edit), 0u);
+    EXPECT_NE(Settings().find("m_strServer=kept\n"), std::string::npos) << "the sheet kept its edits";
 }

@@ -320,7 +320,10 @@ TEST_F(EditCommand, HelpOnEveryPageHandsTheShellThePdfBesideTheDll)
     PROCESS_INFORMATION edit = StartHost(L"edit \"" + m_document + L"\"", m_folder + L"edit.out");
     HWND sheet = WaitForSheetOf(edit.dwProcessId);
     ASSERT_NE(sheet, nullptr);
-    for (int page = 0; page < 3; ++page)
+    const int pages = static_cast<int>(
+        SendMessageW(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)), TCM_GETITEMCOUNT, 0, 0));
+    EXPECT_GE(pages, 4);
+    for (int page = 0; page < pages; ++page)
     {
         SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
         PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_HELP, 0);
@@ -331,7 +334,7 @@ TEST_F(EditCommand, HelpOnEveryPageHandsTheShellThePdfBesideTheDll)
         EXPECT_TRUE(IsWindowVisible(sheet)) << "the sheet stays open";
     }
     Sleep(500);  // the viewer has recorded and ended; nothing else comes
-    EXPECT_EQ(WaitForLines(log, 0).size(), 3u);
+    EXPECT_EQ(WaitForLines(log, 0).size(), static_cast<size_t>(pages));
     SaveScreenshot(sheet, L"help-pressed");
     PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
     EXPECT_EQ(WaitForHost(edit), 0u);

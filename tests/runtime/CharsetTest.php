@@ -71,14 +71,15 @@ class CharsetTest extends RuntimeTestCase
         return $socket;
     }
 
-    // The table of a case: a utf8mb4 name and a latin1 place, and a filter that keeps the rows of Oslo.
+    // The table of a case: a utf8mb4 name, a latin1 place and a utf8mb3 remark (not listed), and a filter.
     private function publishWords($how, $charset, array $rows, $filter = '')
     {
         $socket = self::serverFor($how, $charset);
         $root = self::root($socket);
         $root->query('DROP TABLE IF EXISTS words');
         $root->query('CREATE TABLE words (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(50) CHARACTER SET utf8mb4 NULL,'
-            . ' place VARCHAR(50) CHARACTER SET latin1 NULL) CHARACTER SET utf8mb4');
+            . ' place VARCHAR(50) CHARACTER SET latin1 NULL, remark VARCHAR(50) CHARACTER SET utf8mb3 NULL)'
+            . ' CHARACTER SET utf8mb4');
         foreach ($rows as $row) {
             $root->query("INSERT INTO words (name, place) VALUES ('" . $root->real_escape_string($row[0]) . "', '"
                 . $root->real_escape_string($row[1]) . "')");
@@ -86,7 +87,8 @@ class CharsetTest extends RuntimeTestCase
         $settings = self::settings(array('table' => 'words', 'filter' => $filter, 'fields' => array(
             self::field('id', 'No.', 'editbox', 'no', 'yes', '11', ''),
             self::field('name', 'Name', 'editbox', 'no', 'yes', '50', ''),
-            self::field('place', 'Place', 'editbox', 'no', 'yes', '50', ''))));
+            self::field('place', 'Place', 'editbox', 'no', 'yes', '50', ''),
+            self::field('remark', 'Remark', 'editbox', 'no', 'no', '50', ''))));
         return array($this->publishOnServer($settings, 'charset', $socket), $root);
     }
 
@@ -116,21 +118,24 @@ class CharsetTest extends RuntimeTestCase
     {
         list($path, $root) = $this->publishWords($how, $charset, array(array('Ann', 'Oslo')));
         $listing = $this->followRedirect($this->submitForm($path . '?action=new', array('name' => "Björk \u{1F4DA}",
-            'place' => 'Björk')));
+            'place' => 'Björk', 'remark' => 'Björk')));
         $this->assertStringStartsWith(Markup::successAlert('Saved: No. => 2'), $listing);
-        $this->assertSame(array('name' => "Björk \u{1F4DA}", 'place' => 'Björk', 'latin1' => '426AF6726B'),
-            $root->query('SELECT name, place, HEX(place) AS latin1 FROM words WHERE id = 2')->fetch_assoc());
+        $this->assertSame(array('name' => "Björk \u{1F4DA}", 'place' => 'Björk', 'latin1' => '426AF6726B', 'remark' => 'Björk'),
+            $root->query('SELECT name, place, HEX(place) AS latin1, remark FROM words WHERE id = 2')->fetch_assoc());
         $this->assertStringContainsString("<td>Björk \u{1F4DA}</td><td>Björk</td>", $listing);
         $this->assertSame(array('2'), self::listedKeys($this->view($path . '?q=' . rawurlencode('place:jör'))));
         $this->assertSame(array('2'), self::listedKeys($this->view($path . '?q=' . rawurlencode("name:\u{1F4DA}"))));
 
-        // A character that the latin1 column cannot hold is refused in words, and the form keeps what was typed.
-        $answer = $this->submitForm($path . '?action=edit&id=2', array('place' => "Oslo \u{1F4DA}"));
-        $this->assertStringContainsString('alert-danger', $answer);
-        $this->assertStringContainsString('Place: some of these characters cannot be stored in this field.', $answer);
-        $this->assertStringNotContainsString('MySQL', $answer);
-        $this->assertStringContainsString("value=\"Oslo \u{1F4DA}\"", $answer);
-        $this->assertSame('Björk', $root->query('SELECT place FROM words WHERE id = 2')->fetch_row()[0]);
+        // A character that a latin1 or utf8mb3 column cannot hold is refused in words, and the form keeps what was
+        // typed.
+        foreach (array('place' => 'Place', 'remark' => 'Remark') as $column => $title) {
+            $answer = $this->submitForm($path . '?action=edit&id=2', array($column => "Oslo \u{1F4DA}"));
+            $this->assertStringContainsString('alert-danger', $answer);
+            $this->assertStringContainsString("$title: some of these characters cannot be stored in this field.", $answer);
+            $this->assertStringNotContainsString('MySQL', $answer);
+            $this->assertStringContainsString("value=\"Oslo \u{1F4DA}\"", $answer);
+            $this->assertSame(array('Björk', 'Björk'), $root->query('SELECT place, remark FROM words WHERE id = 2')->fetch_row());
+        }
     }
 
     // A table and a column named beyond ASCII: the very first statement names them, before any answer could tell

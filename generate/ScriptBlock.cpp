@@ -85,6 +85,49 @@ std::wstring ScriptBlock(const PvSettings& s, const std::wstring& folder)
            L"   return false;\r\n"
            L"}\r\n";
 
+    // A date or number control that cannot read what was typed (02/30/2024, "12e") gives an empty value, and the
+    // post would clear the stored one: such a control is named instead, by its title, with what it needs. Limits
+    // and steps are checked only on a value the visitor changed, so that a record keeps saving with a stored value
+    // outside them.
+    out += L"function mysqlCheckInputs(form)\r\n"
+           L"{\r\n"
+           L"   for (var i = 0; i < form.elements.length; i++)\r\n"
+           L"   {\r\n"
+           L"      var elem = form.elements[i];\r\n"
+           L"      var state = elem.validity;\r\n"
+           L"      if (!state || state.valid || elem.readOnly || elem.disabled || !/^(number|date|datetime-local)$/.test(elem.type))\r\n"
+           L"      {\r\n"
+           L"         continue;\r\n"
+           L"      }\r\n"
+           L"      var number = elem.type == 'number';\r\n"
+           L"      var problem = '';\r\n"
+           L"      if (state.badInput)\r\n"
+           L"      {\r\n"
+           L"         problem = number ? 'this is not a valid number.' : 'this is not a valid date.';\r\n"
+           L"      }\r\n"
+           L"      else if (elem.value == elem.defaultValue)\r\n"
+           L"      {\r\n"
+           L"         continue;\r\n"
+           L"      }\r\n"
+           L"      else if (state.rangeUnderflow || state.rangeOverflow)\r\n"
+           L"      {\r\n"
+           L"         problem = number ? 'the number is out of range.' : 'the date must lie between ' + elem.min.replace('T', ' ') + ' and ' + elem.max.replace('T', ' ') + '.';\r\n"
+           L"      }\r\n"
+           L"      else if (state.stepMismatch && number)\r\n"
+           L"      {\r\n"
+           L"         problem = elem.step == '1' ? 'this must be a whole number.' : 'the number has more decimal places than the column keeps.';\r\n"
+           L"      }\r\n"
+           L"      else\r\n"
+           L"      {\r\n"
+           L"         continue;\r\n"
+           L"      }\r\n"
+           L"      alert((elem.labels && elem.labels.length ? elem.labels[0].textContent : elem.name) + ': ' + problem);\r\n"
+           L"      elem.focus();\r\n"
+           L"      return false;\r\n"
+           L"   }\r\n"
+           L"   return true;\r\n"
+           L"}\r\n";
+
     out += L"function mysqlValidateForm()\r\n"
            L"{\r\n";
     out += L"   var required_fields = {" + RequiredFieldsMap(s.m_arrFields, s.m_strPrimaryKey) + L"};\r\n";

@@ -183,10 +183,12 @@ class TabulonRecordForm extends TabulonPart
 
         $back = $this->request->listing_address(false);
         $save = $this->label('save');
-        // The page script checks the required fields and says so in the designer's words; the browser's own check
-        // would stop the form before it. The marks still tell a screen reader which fields are required.
+        // The page script checks each control and the required fields and says so in the designer's words: the Save
+        // button turns the browser's own check off before it would stop the form. Without script that check still
+        // runs, so that a date or number the control could not read is never posted as an empty value, which would
+        // clear the field. The marks also tell a screen reader which fields are required.
         return '<form method="post" accept-charset="UTF-8" action="' . TabulonHtml::escape($back)
-            . "\" novalidate onsubmit=\"return mysqlValidateForm();\">\n"
+            . "\" onsubmit=\"return mysqlCheckInputs(this) &amp;&amp; mysqlValidateForm();\">\n"
             . "   <input type=\"hidden\" name=\"action\" value=\"save\">\n"
             . ($editing ? "   <input type=\"hidden\" name=\"editrecord\" value=\"1\">\n" : '')
             . $hidden
@@ -194,7 +196,7 @@ class TabulonRecordForm extends TabulonPart
             . "      <table>\n"
             . "      <tr>\n"
             . '         <td style="padding-left:0"><button class="button" type="submit" value="' . TabulonHtml::escape($save)
-            . '">' . $save . "</button></td>\n"
+            . '" onclick="this.form.noValidate = true;">' . $save . "</button></td>\n"
             . '         <td style="padding-left:0"><button class="button" type="button" onclick="window.location=\''
             . TabulonHtml::handler_address($back) . '\';">' . $this->label('cancel') . "</button></td>\n"
             . "      </tr>\n"
@@ -286,14 +288,15 @@ class TabulonRecordForm extends TabulonPart
             return $plain;
         }
         if ($type === 'date' && $column['type'] === 'date') {
-            return $value === '' || self::is_date($value) ? array('date', $value, '') : $plain;
+            return $value === '' || self::is_date($value) ? array('date', $value, self::date_limits($column, $value)) : $plain;
         }
         if ($type === 'date' && in_array($column['type'], array('datetime', 'timestamp'), true)) {
             if ($value === '') {
-                return array('datetime-local', '', ' step="1"');
+                return array('datetime-local', '', self::date_limits($column, '') . ' step="1"');
             }
             if (preg_match('/^(\d{4}-\d{2}-\d{2}) (\d{2}:\d{2}:\d{2})\z/', $value, $match) && self::is_date($match[1])) {
-                return array('datetime-local', $match[1] . 'T' . $match[2], ' step="1"');
+                $shown = $match[1] . 'T' . $match[2];
+                return array('datetime-local', $shown, self::date_limits($column, $shown) . ' step="1"');
             }
             return $plain;
         }
@@ -304,6 +307,20 @@ class TabulonRecordForm extends TabulonPart
             return array('number', $value, self::number_limits($column));
         }
         return $plain;
+    }
+
+    // min and max of a date or date and time control: the range the column holds, so that a browser's misreading of a
+    // typed date (Firefox takes a typed 2001-03-15 for the year 5) stops in the browser. A stored value outside
+    // it keeps its control without limits, so that the record can still be saved as it is.
+    private static function date_limits($column, $shown)
+    {
+        $range = TabulonValueCheck::date_range($column);
+        $first = str_replace(' ', 'T', $range[0]);
+        $last = str_replace(' ', 'T', $range[1]);
+        if ($shown !== '' && (strcmp($shown, $first) < 0 || strcmp($shown, $last) > 0)) {
+            return '';
+        }
+        return ' min="' . $first . '" max="' . $last . '"';
     }
 
     private static function is_date($text)

@@ -221,6 +221,11 @@ class TabulonSaving extends TabulonPart
                 }
                 continue;
             }
+            $check = TabulonValueCheck::check($column, $value);
+            if ($check['problem'] !== '') {
+                return self::step(0, false, '', $this->failed($this->title($name) . ': ' . $check['problem']));
+            }
+            $value = $check['value'];
             if ($value !== '' || $column === null || (!$column['nullable'] && $column['default'] === null)) {
                 $assignments[] = TabulonDatabase::name($name) . '=' . $this->table->literal($name, $value);
             }
@@ -303,6 +308,12 @@ class TabulonSaving extends TabulonPart
                 continue;
             }
             $column = $this->table->column($name);
+            // Only a value that changes is checked: a stored one the column took stays as it is.
+            $check = TabulonValueCheck::check($column, $value);
+            if ($check['problem'] !== '') {
+                return self::step(0, false, $id, $this->failed($this->title($name) . ': ' . $check['problem']));
+            }
+            $value = $check['value'];
             if ($value === '' && $column !== null && $column['nullable'] && !$column['character']) {
                 $assignments[] = TabulonDatabase::name($name) . '=NULL';
             } else {

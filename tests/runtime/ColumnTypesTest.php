@@ -249,8 +249,9 @@ class ColumnTypesTest extends RuntimeTestCase
             'price' => '<input type="number" name="price" id="price" placeholder="" value="1.50" maxlength=""   min="-9999.99"'
                 . ' max="9999.99" step="0.01">',
             'seen' => '<input type="datetime-local" name="seen" id="seen" placeholder="" value="2020-01-02T03:04:00" maxlength=""'
-                . '   step="1">',
-            'born' => '<input type="date" name="born" id="born" placeholder="" value="2001-02-03" maxlength=""  >',
+                . '   min="1000-01-01T00:00:00" max="9999-12-31T23:59:59" step="1">',
+            'born' => '<input type="date" name="born" id="born" placeholder="" value="2001-02-03" maxlength=""   min="1000-01-01"'
+                . ' max="9999-12-31">',
             'title' => '<input type="text" name="title" id="title" placeholder="" value="Typed"',
         );
         foreach ($controls as $name => $control) {

@@ -17,7 +17,7 @@ class RecordFormTest extends RuntimeTestCase
             . Markup::formRow('Active', '<input type="checkbox" name="active" value="1" id="active" >')
             . Markup::formRow('Notes', '<textarea name="notes" id="notes" maxlength="1000" placeholder="Anything" ></textarea>')
             // A date field on a DATE column is a date picker.
-            . Markup::formRow('Born', '<input type="date" name="born" id="born" placeholder="yyyy-mm-dd" value="" maxlength=""  >');
+            . Markup::formRow('Born', '<input type="date" name="born" id="born" placeholder="yyyy-mm-dd" value="" maxlength=""   min="1000-01-01" max="9999-12-31">');
         $this->assertSame(Markup::form($path, $rows, false), $this->view($path . '?entry=0&sort=:&q=&action=new'));
     }
 
@@ -32,7 +32,7 @@ class RecordFormTest extends RuntimeTestCase
             . Markup::formRow('Kind', '<select name="kind" id="kind" ><option value="a">a</option><option value="b" selected>b</option></select>')
             . Markup::formRow('Active', '<input type="checkbox" name="active" value="1" id="active" checked>')
             . Markup::formRow('Notes', "<textarea name=\"notes\" id=\"notes\" maxlength=\"1000\" placeholder=\"Anything\" >line 1\nline 2</textarea>")
-            . Markup::formRow('Born', '<input type="date" name="born" id="born" placeholder="yyyy-mm-dd" value="1990-01-02" maxlength=""  >');
+            . Markup::formRow('Born', '<input type="date" name="born" id="born" placeholder="yyyy-mm-dd" value="1990-01-02" maxlength=""   min="1000-01-01" max="9999-12-31">');
         $this->assertSame(Markup::form($path, $rows, true, 'Save', 'Cancel', '1'), $this->view($path . '?entry=0&sort=:&q=&action=edit&id=1'));
     }
 
@@ -52,7 +52,7 @@ class RecordFormTest extends RuntimeTestCase
             . '<option value="a" selected>a</option>', $edit);
         $this->assertStringContainsString('<textarea name="notes" id="notes" maxlength="1000" placeholder="Anything" class="required"'
             . ' required aria-required="true">n</textarea>', $edit);
-        $this->assertStringContainsString('value="" maxlength="" class="required"  required aria-required="true">', $this->view($path . '?action=new'));
+        $this->assertStringContainsString('value="" maxlength="" class="required"  min="1000-01-01" max="9999-12-31" required aria-required="true">', $this->view($path . '?action=new'));
     }
 
     public function testAnyOtherTypeIsASingleLineInput()

@@ -425,7 +425,7 @@ class SecurityTest extends RuntimeTestCase
         $this->assertStringContainsString('placeholder="Say &quot;hi&quot; &amp; go" value="" maxlength="5&quot;"', $form);
         $this->assertStringContainsString('<option value="a&lt;b">a&lt;b</option><option value="c&amp;d">c&amp;d</option>'
             . '<option value="&quot;e&quot;">&quot;e&quot;</option>', $form);
-        $this->assertStringContainsString('<button class="button" type="submit" value="Save &quot;it&quot;">Save "it"</button>', $form);
+        $this->assertStringContainsString('<button class="button" type="submit" value="Save &quot;it&quot;" onclick="this.form.noValidate = true;">Save "it"</button>', $form);
         $this->assertStringContainsString('placeholder="Find &quot;it&quot; &lt;now&gt;"', $this->view($path));
 
         $this->followRedirect($this->submitForm($path . '?action=edit&id=1', array('kind' => 'a<b')));

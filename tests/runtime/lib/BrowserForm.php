@@ -8,7 +8,7 @@ class BrowserForm
     // Returns a list of array(name, value) pairs.
     public static function pairs($form)
     {
-        $pattern = '#<input type="(hidden|text|checkbox)"([^>]*)>|<select([^>]*)>(.*?)</select>|<textarea([^>]*)>(.*?)</textarea>#s';
+        $pattern = '#<input type="(hidden|text|checkbox|number|date|datetime-local)"([^>]*)>|<select([^>]*)>(.*?)</select>|<textarea([^>]*)>(.*?)</textarea>#s';
         preg_match_all($pattern, $form, $controls, PREG_SET_ORDER);
         $pairs = array();
         foreach ($controls as $control) {
@@ -37,7 +37,7 @@ class BrowserForm
                 if ($control[1] === 'checkbox' && !preg_match('/ checked(\s|$)/', $attributes)) {
                     continue;
                 }
-                if ($control[1] === 'text') {
+                if (!in_array($control[1], array('hidden', 'checkbox'), true)) {
                     $value = str_replace(array("\r", "\n"), '', $value);
                 }
             }

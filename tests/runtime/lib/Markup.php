@@ -156,7 +156,7 @@ class Markup
     // $rows: the form rows; $edit: whether the record exists; $key: the bytes of its key, null when it has no row.
     public static function form($script, $rows, $edit, $save = 'Save', $cancel = 'Cancel', $key = null)
     {
-        return '<form method="post" accept-charset="UTF-8" action="' . $script . "\" novalidate onsubmit=\"return mysqlValidateForm();\">\n"
+        return '<form method="post" accept-charset="UTF-8" action="' . $script . "\" onsubmit=\"return mysqlCheckInputs(this) &amp;&amp; mysqlValidateForm();\">\n"
             . "   <input type=\"hidden\" name=\"action\" value=\"save\">\n"
             . ($edit ? "   <input type=\"hidden\" name=\"editrecord\" value=\"1\">\n" : '')
             . ($edit && $key !== null ? '   <input type="hidden" name="tabulon_key" value="'
@@ -164,7 +164,7 @@ class Markup
                 . "   <input type=\"hidden\" name=\"tabulon_shown\" value=\"SHOWN\">\n" : '')
             . "   <input type=\"hidden\" name=\"tabulon_token\" value=\"TOKEN\">\n"
             . "   <div style=\"width:100%;\">\n      <table>\n      <tr>\n"
-            . '         <td style="padding-left:0"><button class="button" type="submit" value="' . $save . '">' . $save . "</button></td>\n"
+            . '         <td style="padding-left:0"><button class="button" type="submit" value="' . $save . '" onclick="this.form.noValidate = true;">' . $save . "</button></td>\n"
             . '         <td style="padding-left:0"><button class="button" type="button" onclick="window.location=\'' . $script . '\';">'
             . $cancel . "</button></td>\n"
             . "      </tr>\n      </table>\n   </div>\n"

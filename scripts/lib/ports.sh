@@ -21,6 +21,7 @@ PORT_BENCH_ADMINER=$((8463 + lib_port_offset))    # the runtime benchmark's web 
 PORT_BENCH_DELAY=$((23070 + lib_port_offset))     # the runtime benchmark's delaying proxy in front of its MariaDB
 PORT_BROWSER_HTTP=${TABULON_BROWSER_HTTP_PORT:-$((8471 + lib_port_offset))}   # the browser suite's web server
 PORT_BROWSER_FOREIGN_HTTP=$((8472 + lib_port_offset))   # the browser suite's pages of another origin
+PORT_BROWSER_WEBKIT_DRIVER=$((8474 + lib_port_offset))   # the browser suite's WebKitWebDriver
 PORT_LIGHTHOUSE_HTTP=$((8473 + lib_port_offset)) # scripts/lighthouse's web server
 PORT_SITE_HTTP=$((8481 + lib_port_offset))        # the site's nginx on one PHP-FPM master
 PORT_SITE_POOLS_HTTP=$((8482 + lib_port_offset))  # the site's nginx on two PHP-FPM masters in round-robin

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Browser suite: the demo's page, published by pagevane.exe under Wine and served by PHP's built-in web server
 # from a private MariaDB (the same set-up as scripts/demo, with the table's original rows), driven in Debian's
-# Chromium by node's test runner with playwright-core. Stops what it started, whatever happens.
+# Chromium by node's test runner with playwright-core, and for the typing tests also in Debian's Firefox ESR
+# (puppeteer-core) and WebKitGTK (selenium-webdriver, under an X server the test starts). Stops what it started, whatever happens.
 # Screenshots are kept in build/browser-test-output.
 set -euo pipefail
 # Test files may be named on the command line; by default all of them run.
@@ -55,6 +56,7 @@ export TABULON_BROWSER_DB_DIR="$DEMO_DB_DIR"
 export TABULON_BROWSER_DATABASE="$DEMO_DATABASE"
 export TABULON_BROWSER_SITE="$DEMO_SITE"
 export TABULON_BROWSER_PAGEVANE="$pagevane"
+export TABULON_BROWSER_WEBKIT_PORT="$PORT_BROWSER_WEBKIT_DRIVER"
 
 # One file at a time: they share the table. The runner lists known faults (todo) after its summary, so the
 # summary is repeated as the closing line.

@@ -6,7 +6,13 @@ lib_port_offset=${TABULON_PORT_OFFSET:-0}
 
 PORT_RUNTIME_DB=$((23061 + lib_port_offset))      # the runtime suite's and the runtime benchmark's MariaDB
 PORT_RUNTIME_BINLOG_DB=$((23080 + lib_port_offset))  # the runtime suite's second MariaDB, with a statement binary log
-PORT_RUNTIME_GBK_DB=$((23082 + lib_port_offset))     # the runtime suite's MariaDB in GBK that ignores the client's character set
+# The runtime suite's MariaDBs that ignore the character set a client asks for, each with its own: GBK, Big5, SJIS,
+# latin1 and utf8mb3 (23082, 23084 to 23087)
+PORT_RUNTIME_GBK_DB=$((23082 + lib_port_offset))
+PORT_RUNTIME_BIG5_DB=$((23084 + lib_port_offset))
+PORT_RUNTIME_SJIS_DB=$((23085 + lib_port_offset))
+PORT_RUNTIME_LATIN1_DB=$((23086 + lib_port_offset))
+PORT_RUNTIME_UTF8MB3_DB=$((23087 + lib_port_offset))
 PORT_RUNTIME_MYSQL_MODE_DB=$((23083 + lib_port_offset))  # the runtime suite's MariaDB under MySQL 8's default sql_mode
 PORT_DEMO_DB=$((23062 + lib_port_offset))         # the demo's and the browser suite's MariaDB
 PORT_SITE_DB=$((23063 + lib_port_offset))         # the site's MariaDB (scripts/site, scripts/reliability)

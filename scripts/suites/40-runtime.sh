@@ -39,8 +39,13 @@ fi
 # of its own to updates with a LIMIT.
 start_server "$work/db-binlog" "$PORT_RUNTIME_BINLOG_DB" --log-bin="$work/db-binlog/binlog" --binlog-format=STATEMENT \
   --server-id=1
-# A server in GBK that ignores the character set a client asks for, as some hosts run theirs.
-start_server "$work/db-gbk" "$PORT_RUNTIME_GBK_DB" --character-set-server=gbk --skip-character-set-client-handshake
+# Servers in another character set that ignore the one a client asks for, as some hosts run theirs.
+no_handshake_sockets=
+for charset in gbk big5 sjis latin1 utf8mb3; do
+  port_name="PORT_RUNTIME_${charset^^}_DB"
+  start_server "$work/db-$charset" "${!port_name}" --character-set-server=$charset --skip-character-set-client-handshake
+  no_handshake_sockets+="${no_handshake_sockets:+,}$charset:$work/db-$charset/mysqld.sock"
+done
 
 # run_tests NAME LABEL DBDIR HTTP_PORT [PHPUNIT ARGS]: PHPUnit against a web server whose pages use the server of
 # DBDIR; the web server's log is php-server-NAME.log.
@@ -55,7 +60,7 @@ run_tests() {
   (
     export TABULON_TEST_DOCROOT="$docroot" TABULON_TEST_HTTP_PORT="$http_port" TABULON_TEST_SOCKET="$dbdir/mysqld.sock"
     export TABULON_TEST_SERVER_LOG="$log" TABULON_TEST_BINLOG_SOCKET="$work/db-binlog/mysqld.sock"
-    export TABULON_TEST_GBK_SOCKET="$work/db-gbk/mysqld.sock" TABULON_TEST_SESSIONS="$sessions"
+    export TABULON_TEST_NO_HANDSHAKE_SOCKETS="$no_handshake_sockets" TABULON_TEST_SESSIONS="$sessions"
     export TABULON_TEST_DATABASE=tabulon_test TABULON_TEST_USER=tabulon TABULON_TEST_PASSWORD="$password"
     cd "$root/tests/runtime"
     phpunit -c phpunit.xml "$@"

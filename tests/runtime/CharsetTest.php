@@ -1,7 +1,7 @@
 <?php
 // The connection reads and writes utf8mb4 whatever the server makes of the character set the runtime asks for in
-// the handshake: on a server in GBK started with --skip-character-set-client-handshake (its session character sets
-// then set to each case's), and under an init_connect that runs SET NAMES. No search gets past the escaping in GBK,
+// the handshake: on servers started with --skip-character-set-client-handshake and another --character-set-server,
+// and under an init_connect that runs SET NAMES. No search gets past the escaping in GBK,
 // Big5 or SJIS, no text changes in latin1 or utf8mb3, and where the server keeps to the handshake, no statement is
 // spent on the character set.
 
@@ -12,14 +12,6 @@ class CharsetTest extends RuntimeTestCase
     const LEAD_BYTES = array('gbk' => "\xBF", 'big5' => "\xA5", 'sjis' => "\x95");
 
     private static $roots = array();
-
-    public static function tearDownAfterClass(): void
-    {
-        self::sql("SET GLOBAL init_connect = ''");
-        self::root(getenv('TABULON_TEST_GBK_SOCKET'))->query('SET GLOBAL character_set_client = gbk,'
-            . ' character_set_connection = gbk, character_set_results = gbk');
-        parent::tearDownAfterClass();
-    }
 
     protected function tearDown(): void
     {
@@ -57,7 +49,7 @@ class CharsetTest extends RuntimeTestCase
     }
 
     // Sets the server up for the case and returns its socket: the suite's own server with an init_connect for the
-    // page's user, or the GBK server whose sessions take the global character sets, set to $charset.
+    // page's user, or the server started in $charset without the client handshake.
     private static function serverFor($how, $charset)
     {
         if ($how === 'init_connect') {
@@ -65,10 +57,13 @@ class CharsetTest extends RuntimeTestCase
             self::sql("SET GLOBAL init_connect = 'SET NAMES " . ($charset === 'utf8mb3' ? 'utf8' : $charset) . "'");
             return getenv('TABULON_TEST_SOCKET');
         }
-        $socket = getenv('TABULON_TEST_GBK_SOCKET');
-        self::root($socket)->query("SET GLOBAL character_set_client = $charset, character_set_connection = $charset,"
-            . " character_set_results = $charset");
-        return $socket;
+        foreach (explode(',', getenv('TABULON_TEST_NO_HANDSHAKE_SOCKETS')) as $entry) {
+            list($its, $socket) = explode(':', $entry, 2);
+            if ($its === $charset) {
+                return $socket;
+            }
+        }
+        throw new RuntimeException("no server in $charset without the client handshake");
     }
 
     // The table of a case: a utf8mb4 name, a latin1 place and a utf8mb3 remark (not listed), and a filter.

@@ -33,8 +33,7 @@ HWND CColorPicker::Detach()
     {
         if (GetPropW(m_hWnd, kPickerProperty) == this)
             RemovePropW(m_hWnd, kPickerProperty);
-        // The theme belongs to the editor's root window, which goes before this object when the sheet has
-        // no owner; a button that is destroyed detaches while that window still exists.
+        // The theme was opened for the button itself; a button given back without being destroyed closes it here.
         m_theme.CloseThemeData(false);
     }
     return CSubclassWindow::Detach();
@@ -102,6 +101,10 @@ LRESULT CColorPicker::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case PICKER_SELENDCANCEL:
         OnSelEndCancel((COLORREF)wParam);
         return TRUE;
+    case WM_DESTROY:
+        // The button's theme goes with the button, closed while its window still exists.
+        m_theme.CloseThemeData(false);
+        break;
     default:
         break;
     }
@@ -117,9 +120,9 @@ void CColorPicker::DrawItem(const DRAWITEMSTRUCT& item)
 
     if (m_theme.IsAppThemed())
     {
-        // The theme is opened for the window that owns the whole editor, standing for the application's
-        // main window, so that every paint asks for the same window and the held theme is reused.
-        if (m_theme.OpenThemeData(GetAncestor(m_hWnd, GA_ROOTOWNER), L"COMBOBOX") != nullptr)
+        // The theme is opened for the button's own window: the library makes a theme opened for a window that
+        // window's theme, so opening it for the host's window would leave the host a handle this picker closes.
+        if (m_theme.OpenThemeData(m_hWnd, L"COMBOBOX") != nullptr)
         {
             m_theme.DrawThemeBackground(dc, kDropDownButtonPart, selected ? kDropDownPressed : kDropDownNormal,
                                         &m_rcArrow, &m_rcArrow);

@@ -76,7 +76,7 @@ int Move(int hot, Arrow arrow)
     return hot;
 }
 
-Rect Place(Point topLeft, int width, int height, int screenWidth, int screenHeight, int pickerHeight)
+Rect Place(Point topLeft, int width, int height, const Rect& workArea, int pickerHeight)
 {
     Rect window = {topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height};
     auto offset = [&window](int dx, int dy) {
@@ -85,13 +85,16 @@ Rect Place(Point topLeft, int width, int height, int screenWidth, int screenHeig
         window.top += dy;
         window.bottom += dy;
     };
-    if (window.right > screenWidth)
-        offset(screenWidth - window.right, 0);
-    if (window.left < 0)
-        offset(-window.left, 0);
+    if (window.right > workArea.right)
+        offset(workArea.right - window.right, 0);
+    if (window.left < workArea.left)
+        offset(workArea.left - window.left, 0);
     // Above the picker instead, its bottom at the picker's top.
-    if (window.bottom > screenHeight)
+    if (window.bottom > workArea.bottom)
         offset(0, -(height + pickerHeight));
+    // A work area too low for the popup above the picker: its top edge stays visible, over the picker.
+    if (window.top < workArea.top)
+        offset(0, workArea.top - window.top);
     return window;
 }
 

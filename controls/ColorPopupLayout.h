@@ -60,8 +60,10 @@ enum class Arrow { Left, Right, Up, Down };
 // from no hot entry, every arrow leads to "More Colors...".
 int Move(int hot, Arrow arrow);
 
-// The window's rectangle for a top-left corner under the picker, moved to lie within the screen's width
-// and, when it would pass the screen's bottom, put above the picker (whose height is `pickerHeight`).
-Rect Place(Point topLeft, int width, int height, int screenWidth, int screenHeight, int pickerHeight);
+// The window's rectangle for a top-left corner under the picker, within `workArea`, the work area of the
+// picker's monitor (a second monitor may lie left of or above the first, at negative coordinates): moved to lie
+// within its width and, when it would pass its bottom, put above the picker (whose height is `pickerHeight`),
+// but never above its top.
+Rect Place(Point topLeft, int width, int height, const Rect& workArea, int pickerHeight);
 
 } // namespace popup

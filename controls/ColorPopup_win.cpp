@@ -26,6 +26,17 @@ RECT ToRect(const popup::Rect& rect)
     return RECT{rect.left, rect.top, rect.right, rect.bottom};
 }
 
+// The work area (the monitor less its task bars) of the monitor that the picker's rectangle lies on, or most of
+// it; the whole primary screen when the system tells none.
+popup::Rect WorkAreaOf(const RECT& picker)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(MonitorFromRect(&picker, MONITOR_DEFAULTTONEAREST), &info))
+        return {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
 void FillSolid(HDC dc, const RECT& rect, COLORREF color)
 {
     pv::CBrush brush(CreateSolidBrush(color));
@@ -139,8 +150,7 @@ void CColorPopup::Layout(POINT topLeft)
 
     RECT owner = {};
     GetWindowRect(m_hOwner, &owner);
-    m_rcWindow = ToRect(popup::Place({topLeft.x, topLeft.y}, m_layout.width, m_layout.height,
-                                     GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+    m_rcWindow = ToRect(popup::Place({topLeft.x, topLeft.y}, m_layout.width, m_layout.height, WorkAreaOf(owner),
                                      owner.bottom - owner.top));
     SetWindowPos(m_hWnd, nullptr, m_rcWindow.left, m_rcWindow.top, m_layout.width, m_layout.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);

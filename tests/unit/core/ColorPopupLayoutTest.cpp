@@ -106,25 +106,41 @@ TEST(ColorPopupLayout, ChosenEntryOfAColour)
         EXPECT_EQ(palette::FindColor(palette::kColors[i].color), i) << palette::kColors[i].name;
 }
 
-TEST(ColorPopupLayout, PlacementWithinTheScreen)
+TEST(ColorPopupLayout, PlacementWithinTheWorkAreaOfThePickersMonitor)
 {
     struct Case
     {
         const char* what;
+        popup::Rect work;
         popup::Point topLeft;
         int left, top;
     };
-    // A 256 by 222 popup on a 1280 by 1024 screen, under a picker 30 pixels high.
+    // A 256 by 222 popup under a picker 30 pixels high. The primary monitor is 1280 by 1024 with a task bar of
+    // 40 pixels at its bottom; a second one of 1920 by 1080 stands right of it, and a third of 1024 by 768 left
+    // of it and higher, at negative coordinates, with a task bar of 30 pixels at its top.
+    const popup::Rect primary = {0, 0, 1280, 984};
+    const popup::Rect right = {1280, 0, 3200, 1080};
+    const popup::Rect left = {-1024, -200, 0, 568};
+    const popup::Rect leftWork = {-1024, -170, 0, 568};
     const Case cases[] = {
-        {"fits", {200, 150}, 200, 150},
-        {"past the right edge", {1100, 150}, 1280 - 256, 150},
-        {"before the left edge", {-50, 100}, 0, 100},
-        {"past the bottom: above the picker", {300, 900}, 300, 900 - 222 - 30},
-        {"past both", {1200, 994}, 1280 - 256, 994 - 222 - 30},
+        {"fits", primary, {200, 150}, 200, 150},
+        {"past the right edge", primary, {1100, 150}, 1280 - 256, 150},
+        {"before the left edge", primary, {-50, 100}, 0, 100},
+        {"past the task bar: above the picker", primary, {300, 900}, 300, 900 - 222 - 30},
+        {"past both", primary, {1200, 964}, 1280 - 256, 964 - 222 - 30},
+        {"second monitor: stays there", right, {2000, 500}, 2000, 500},
+        {"second monitor: past its right edge", right, {3100, 500}, 3200 - 256, 500},
+        {"second monitor: by its left edge, not moved onto the first", right, {1290, 900}, 1290, 900 - 222 - 30},
+        {"second monitor: past its bottom, which is below the first's", right, {1500, 1000}, 1500, 1000 - 222 - 30},
+        {"left monitor: at negative coordinates", left, {-900, -100}, -900, -100},
+        {"left monitor: past its right edge", left, {-100, 0}, -256, 0},
+        {"left monitor: past its bottom", left, {-500, 400}, -500, 400 - 222 - 30},
+        {"left monitor: under its task bar at the top", leftWork, {-500, -200}, -500, -170},
+        {"a work area too low for either side: the top stays in it", {0, 0, 800, 300}, {10, 200}, 10, 0},
     };
     for (const Case& c : cases)
     {
-        const popup::Rect window = popup::Place(c.topLeft, 256, 222, 1280, 1024, 30);
+        const popup::Rect window = popup::Place(c.topLeft, 256, 222, c.work, 30);
         EXPECT_EQ(window.left, c.left) << c.what;
         EXPECT_EQ(window.top, c.top) << c.what;
         EXPECT_EQ(window.right - window.left, 256) << c.what;

@@ -364,7 +364,7 @@ TEST(ColorPickerDrawing, ArrowThemedOrClassic)
     }
 
     // Themed: the combo box's drop-down button, part 1, state 1 or 3 (pressed), in the arrow rectangle,
-    // with the theme opened once for the root window and "COMBOBOX" and kept between paints.
+    // with the theme opened once for the button's own window and "COMBOBOX" and kept between paints.
     reset(TRUE, FALSE);
     {
         CColorPicker picker(L"ThemeCounter.dll");
@@ -379,7 +379,7 @@ TEST(ColorPickerDrawing, ArrowThemedOrClassic)
         EXPECT_EQ(part, 1);
         EXPECT_EQ(state, 1);
         EXPECT_TRUE(EqualRect(&drawn, &arrow));
-        EXPECT_EQ(get().window, parent.Hwnd());
+        EXPECT_EQ(get().window, button);
         EXPECT_STREQ(get().classList, L"COMBOBOX");
         // The stand-in draws nothing: the arrow's place is left as it was, swatch and frame are drawn.
         EXPECT_EQ(arrowArea(normal, arrow)[0], kSentinel);
@@ -397,17 +397,18 @@ TEST(ColorPickerDrawing, ArrowThemedOrClassic)
     }
     EXPECT_EQ(get().closes, 1) << "the picker's helper closed the kept theme as it went";
 
-    // The theme belongs to the root window; when that window has no owner (a sheet run without one), it is
-    // destroyed with the button before the picker object goes, and the theme is closed all the same.
+    // The theme belongs to the button: destroyed with its dialog, the button closes its theme as it goes,
+    // once, and the dialog's own theme is never asked for.
     reset(TRUE, FALSE);
     {
         CColorPicker picker(L"ThemeCounter.dll");
         {
             test::CRecordingParent sheet(120, 120, 300, 200);
-            ASSERT_TRUE(picker.Attach(MakeButton(sheet.Hwnd(), 10, 10, 120, 20)));
+            HWND button = MakeButton(sheet.Hwnd(), 10, 10, 120, 20);
+            ASSERT_TRUE(picker.Attach(button));
             DrawPicker(picker, 0);
             ASSERT_EQ(get().opens, 1);
-            EXPECT_EQ(get().window, sheet.Hwnd());
+            EXPECT_EQ(get().window, button);
         }
         EXPECT_EQ(picker.GetHwnd(), nullptr) << "the destroyed button detached itself";
         EXPECT_EQ(get().closes, 1);

@@ -396,10 +396,13 @@ TEST_F(PopupTest, AnEndWhileTheDialogRunsLeavesTheWindowToTheDialogsEnd)
     EXPECT_FALSE(IsWindow(m_popup));
 }
 
-TEST_F(PopupTest, FitsToTheScreen)
+TEST_F(PopupTest, FitsToTheWorkAreaOfThePickersMonitor)
 {
-    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    // The owner stands for a picker 30 pixels high near the bottom right of the screen.
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(m_owner.Hwnd(), MONITOR_DEFAULTTONEAREST), &monitor));
+    const int cx = monitor.rcWork.right, cy = monitor.rcWork.bottom;
+    // The owner stands for a picker 30 pixels high near the bottom right of its monitor's work area.
     SetWindowPos(m_owner.Hwnd(), nullptr, cx - 100, cy - 60, 120, 30, SWP_NOZORDER | SWP_NOACTIVATE);
     Open(kInitial, POINT{cx - 100, cy - 30});
     RECT window;
@@ -408,10 +411,11 @@ TEST_F(PopupTest, FitsToTheScreen)
     EXPECT_EQ(window.bottom, cy - 60) << "stands above the picker";
     Key(VK_ESCAPE);
 
-    Open(kInitial, POINT{-50, 100});
+    SetWindowPos(m_owner.Hwnd(), nullptr, monitor.rcWork.left, monitor.rcWork.top + 70, 120, 30, SWP_NOZORDER | SWP_NOACTIVATE);
+    Open(kInitial, POINT{monitor.rcWork.left - 50, monitor.rcWork.top + 100});
     GetWindowRect(m_popup, &window);
-    EXPECT_EQ(window.left, 0);
-    EXPECT_EQ(window.top, 100);
+    EXPECT_EQ(window.left, monitor.rcWork.left);
+    EXPECT_EQ(window.top, monitor.rcWork.top + 100);
     Key(VK_ESCAPE);
 }
 

@@ -4,8 +4,10 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 #include <string>
 #include <variant>
@@ -17,6 +19,7 @@
 #include "TestWindows.h"
 #include "controls/ColorPicker.h"
 #include "controls/ColorPopup.h"
+#include "controls/ThemeHelper.h"
 #include "editor/StylePage.h"
 #include "resources/resource.h"
 
@@ -369,6 +372,39 @@ TEST_F(StylePageTest, PickedColourIsDroppedByCancelAndStoredByOkOnAnotherPage)
             EXPECT_EQ(m_object.m_crBorder, stored);
         }
     }
+}
+
+// Each picker opens its theme for its own button, as the visual-styles library makes it that window's theme; the
+// host's window keeps the theme it had (none), so after the sheet closes it names no handle the pickers closed.
+TEST_F(StylePageTest, PickersThemeTheirOwnButtonsAndLeaveTheHostsWindowAlone)
+{
+    HTHEME hostBefore = reinterpret_cast<HTHEME>(-1);
+    HTHEME hostAfter = reinterpret_cast<HTHEME>(-1);
+    m_ui = std::make_unique<UiSession>([this, &hostBefore, &hostAfter] {
+        OwnerWindow owner;
+        m_owner = owner.Handle();
+        hostBefore = GetWindowTheme(owner.Handle());
+        m_object.Properties(owner.Handle());
+        hostAfter = GetWindowTheme(owner.Handle());
+    });
+    m_sheet = m_ui->WaitForWindow(L"Tabulon");
+    ASSERT_NE(m_sheet, nullptr);
+    ASSERT_TRUE(SelectPage(m_sheet, kStylePage));
+    m_style = CurrentPage(m_sheet);
+    ASSERT_NE(m_style, nullptr);
+    RedrawWindow(m_style, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const bool themed = CThemeHelper().IsAppThemed() != FALSE;
+    std::printf("visual styles %s\n", themed ? "in use" : "not in use");
+    for (const pv::SettingBinding& row : ColourRows())
+    {
+        HTHEME own = GetWindowTheme(Item(m_style, row.controlId));
+        EXPECT_EQ(own != nullptr, themed) << row.controlId;
+    }
+    EXPECT_EQ(GetWindowTheme(m_owner), nullptr) << "while the sheet is open";
+    EXPECT_EQ(GetWindowTheme(m_sheet), nullptr) << "while the sheet is open";
+    CloseWith(PSBTN_CANCEL);
+    EXPECT_EQ(hostBefore, nullptr);
+    EXPECT_EQ(hostAfter, hostBefore);
 }
 
 } // namespace

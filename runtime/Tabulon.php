@@ -136,7 +136,8 @@ class Tabulon
             $found = $this->table->read_record($this->request->get('id'), $this->filter(), $this->fields());
             if ($found['error'] !== '') {
                 // Without the record there is nothing to edit: an empty form would only post nothing.
-                $this->alert .= TabulonHtml::danger_alert('MySQL Error: ' . $found['error']);
+                $this->alert .= TabulonHtml::danger_alert(TabulonRefusal::unreadable('record_unreadable', $found['errno'],
+                    $found['error']));
                 return;
             }
             $this->content = $form->edit_form($found['row']);

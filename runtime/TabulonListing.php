@@ -47,7 +47,8 @@ class TabulonListing extends TabulonPart
             }
         }
         if ($this->table->error() !== '') {
-            $this->alert .= TabulonHtml::danger_alert('MySQL Error: ' . $this->table->error());
+            $this->alert .= TabulonHtml::danger_alert(TabulonRefusal::unreadable('listing_unreadable', 0,
+                $this->table->error()));
         }
         $has_key = $this->table->has_column($key);
         $read = $has_key ? array($key) : array();
@@ -98,7 +99,7 @@ class TabulonListing extends TabulonPart
                 }
             }
             if ($page['error'] !== '') {
-                $this->alert .= TabulonHtml::danger_alert('MySQL Error: ' . $page['error']);
+                $this->alert .= TabulonHtml::danger_alert(TabulonRefusal::unreadable('listing_unreadable', 0, $page['error']));
             } else {
                 $rows = $page['rows'];
                 $total = $page['total'];

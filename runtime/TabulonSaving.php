@@ -53,7 +53,7 @@ class TabulonSaving extends TabulonPart
             return $this->failed('The form carried no field of this page; nothing was saved.');
         }
         if ($this->table->error() !== '') {
-            return $this->failed('MySQL Error:' . $this->table->error());
+            return $this->failed(TabulonRefusal::unreadable('save_refused', 0, $this->table->error()));
         }
 
         $id = '';
@@ -78,6 +78,10 @@ class TabulonSaving extends TabulonPart
             $label = $this->label('error_validate');
             return $this->failed(($label !== '' ? $label : 'Please complete required fields => ') . implode(', ', $missing));
         }
+        $unreadable = $this->unreadable_shapes($values);
+        if (count($unreadable) > 0) {
+            return $this->failed(TabulonMessages::text('shape', array('fields' => implode(', ', $unreadable))));
+        }
 
         // A certification conflict on a cluster (or a deadlock) undoes the whole transaction: it is tried once more.
         $outcome = $this->write($is_new, $values, $id);
@@ -88,6 +92,32 @@ class TabulonSaving extends TabulonPart
             }
         }
         return $outcome['result'];
+    }
+
+    private function refusals()
+    {
+        return new TabulonRefusal($this->db, $this->table, $this->fields);
+    }
+
+    // The titles of the shapes among $values that the database cannot read: it would store NULL for them.
+    private function unreadable_shapes($values)
+    {
+        $shapes = $this->refusals()->spatial_columns($values);
+        if (count($shapes) === 0) {
+            return array();
+        }
+        $tests = array();
+        foreach ($shapes as $name) {
+            $tests[] = $this->table->literal($name, $values[$name]) . ' IS NULL';
+        }
+        $found = $this->db->query('SELECT ' . implode(', ', $tests));
+        $unreadable = array();
+        foreach ($shapes as $i => $name) {
+            if (!$found['ok'] || count($found['rows']) === 0 || $found['rows'][0][$i] !== '0') {
+                $unreadable[] = $this->title($name);
+            }
+        }
+        return $unreadable;
     }
 
     private function failed($message, $current = null)
@@ -130,12 +160,14 @@ class TabulonSaving extends TabulonPart
         $mode = $db->query("SET @tabulon_sql_mode = @@SESSION.sql_mode, SESSION sql_mode = CONCAT_WS(',',"
             . " NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES')");
         if (!$mode['ok']) {
-            return array('errno' => $mode['errno'], 'result' => $this->failed('MySQL Error:' . $mode['error']));
+            return array('errno' => $mode['errno'], 'result' => $this->failed($this->refusals()->words($mode['errno'],
+                $mode['error'], 'save')));
         }
         $begun = $db->query('START TRANSACTION');
         if (!$begun['ok']) {
             $this->restore_mode();
-            return array('errno' => $begun['errno'], 'result' => $this->failed('MySQL Error:' . $begun['error']));
+            return array('errno' => $begun['errno'], 'result' => $this->failed($this->refusals()->words($begun['errno'],
+                $begun['error'], 'save')));
         }
         $attempt = $is_new ? $this->insert($values) : $this->update($values, $id);
         $errno = $attempt['errno'];
@@ -150,7 +182,7 @@ class TabulonSaving extends TabulonPart
             $committed = $db->query('COMMIT', true);
             if (!$committed['ok']) {
                 $errno = $committed['errno'];
-                $result = $this->failed('MySQL Error:' . $committed['error']);
+                $result = $this->failed($this->refusals()->words($committed['errno'], $committed['error'], 'save'));
                 $db->query('ROLLBACK');
             }
         } elseif ($attempt['written']) {
@@ -266,7 +298,8 @@ class TabulonSaving extends TabulonPart
     {
         $found = $this->table->read_record($id, $this->filter, $this->fields, true);
         if ($found['error'] !== '') {
-            return self::step($found['errno'], false, $id, $this->failed('MySQL Error:' . $found['error']));
+            return self::step($found['errno'], false, $id, $this->failed($this->refusals()->words($found['errno'],
+                $found['error'], 'save')));
         }
         if ($found['row'] === null) {
             return self::step(0, false, $id, $this->failed(
@@ -353,50 +386,41 @@ class TabulonSaving extends TabulonPart
         if ($this->filter === '') {
             return '';
         }
-        $outside = 'The record would not belong to this page (it does not meet the page\'s filter); nothing was saved.';
+        $outside = TabulonMessages::text('outside_filter');
         if ($id === '' || !$this->table->has_column($this->table->key())) {
             return $outside;
         }
         $found = $this->db->query('SELECT 1 FROM ' . $this->table->sql_name()
             . TabulonTable::where(array($this->table->key_condition($id)), $this->filter) . ' LIMIT 1');
         if (!$found['ok']) {
-            return 'MySQL Error:' . $found['error'];
+            return $this->refusals()->words($found['errno'], $found['error'], 'save');
         }
         return count($found['rows']) > 0 ? '' : $outside;
     }
 
-    // What the database said, in words where it names a field of the form; its own text for anything else.
+    // What the database said, in words that name the field; TabulonRefusal words what names no field of the form.
     private function worded_error($errno, $text, $values)
     {
         if ($errno === 1644) {
             // A trigger's SIGNAL: its own text is meant for the visitor.
             return $text;
         }
-        if ($errno === 1062 && preg_match("/^Duplicate entry '(.*)' for key '([^']*)'/s", $text, $match)) {
-            $index = $match[2];
-            $dot = strrpos($index, '.');
-            $index = $dot === false ? $index : substr($index, $dot + 1);
-            $name = $index === 'PRIMARY' ? $this->table->key() : $index;
-            if (isset($this->fields[$name])) {
-                return $this->title($name) . ': "' . $match[1] . '" is already taken by another record.';
-            }
-            return 'The value "' . $match[1] . '" is already taken by another record (' . $index . ').';
-        }
-        if (!isset(self::$field_errors[$errno])) {
-            return 'MySQL Error:' . $text;
-        }
         $name = null;
         if (preg_match('/column (?:`[^`]*`\.)*`([^`]*)`/', $text, $match) || preg_match("/column '([^']*)'/", $text, $match)
             || preg_match("/^(?:Column|Field) '([^']*)'/", $text, $match)) {
             $name = $match[1];
         }
-        if ($name === null || !isset($this->fields[$name])) {
-            return 'MySQL Error:' . $text;
+        if (!isset(self::$field_errors[$errno]) || $name === null || !isset($this->fields[$name])) {
+            return $this->refusals()->words($errno, $text, 'save', $values);
         }
+        TabulonRefusal::log($errno, $text);
         $column = $this->table->column($name);
         $title = $this->title($name);
         switch (self::$field_errors[$errno]) {
             case 'invalid':
+                if ($column !== null && $column['spatial']) {
+                    return TabulonMessages::text('shape', array('fields' => $title));
+                }
                 if ($errno === 1366 && $column !== null && $column['character']) {
                     // "Incorrect string value": text the column's character set has no room for, such as an emoji
                     // in latin1 or utf8mb3.
@@ -432,13 +456,13 @@ class TabulonSaving extends TabulonPart
             return TabulonHtml::danger_alert('The record to delete was not named; nothing was deleted.');
         }
         if ($this->table->error() !== '') {
-            return TabulonHtml::danger_alert('MySQL Error: ' . $this->table->error());
+            return TabulonHtml::danger_alert(TabulonRefusal::unreadable('delete_refused', 0, $this->table->error()));
         }
         $done = $this->db->query('DELETE FROM ' . $this->table->sql_name()
             . TabulonTable::where(array($this->table->key_condition($id)), $this->filter)
             . ($this->table->key_is_unique() ? '' : ' LIMIT 1'), true);
         if (!$done['ok']) {
-            return TabulonHtml::danger_alert('MySQL Error: ' . $done['error']);
+            return TabulonHtml::danger_alert($this->refusals()->words($done['errno'], $done['error'], 'delete'));
         }
         if ($done['affected'] < 1) {
             return TabulonHtml::danger_alert('No record with this key was found; nothing was deleted.');

@@ -20,6 +20,11 @@ class TabulonTable
         return TabulonDatabase::name($this->name);
     }
 
+    public function name()
+    {
+        return $this->name;
+    }
+
     public function key()
     {
         return $this->key;
@@ -33,7 +38,8 @@ class TabulonTable
     }
 
     // name => array('type' (the base type), 'full_type', 'nullable', 'default', 'auto', 'character', 'binary',
-    // 'integer', 'bit', 'number', 'unsigned', 'key' (PRI, UNI, MUL or '')), in the table's order; asked once.
+    // 'integer', 'bit', 'spatial', 'number', 'unsigned', 'key' (PRI, UNI, MUL or '')), in the table's order; asked
+    // once.
     public function columns()
     {
         if ($this->columns !== null) {
@@ -57,9 +63,11 @@ class TabulonTable
                 'auto' => stripos((string)$row[5], 'auto_increment') !== false,
                 'character' => in_array($base, array('char', 'varchar', 'tinytext', 'text', 'mediumtext', 'longtext', 'enum',
                     'set', 'json'), true),
-                'binary' => in_array($base, array('binary', 'varbinary', 'tinyblob', 'blob', 'mediumblob', 'longblob',
-                    'geometry', 'point', 'linestring', 'polygon', 'multipoint', 'multilinestring', 'multipolygon',
-                    'geometrycollection'), true),
+                'binary' => in_array($base, array('binary', 'varbinary', 'tinyblob', 'blob', 'mediumblob', 'longblob'),
+                    true),
+                // Shapes go to the page and come back as text (WKT): their bytes would neither show nor be typed.
+                'spatial' => in_array($base, array('geometry', 'point', 'linestring', 'polygon', 'multipoint',
+                    'multilinestring', 'multipolygon', 'geometrycollection'), true),
                 'integer' => in_array($base, array('tinyint', 'smallint', 'mediumint', 'int', 'integer', 'bigint'), true),
                 'bit' => $base === 'bit',
                 'number' => in_array($base, array('tinyint', 'smallint', 'mediumint', 'int', 'integer', 'bigint', 'decimal',
@@ -113,7 +121,8 @@ class TabulonTable
     }
 
     // The column as a select expression that reads what the page shows: BIT as its number (its bytes would not
-    // show), long text and bytes cut in the database when $cut is given, so a large value never reaches PHP.
+    // show), a shape as its text, long text and bytes cut in the database when $cut is given, so a large value
+    // never reaches PHP.
     public function select_expression($name, $cut = 0)
     {
         $column = $this->column($name);
@@ -121,7 +130,10 @@ class TabulonTable
         if ($column !== null && $column['bit']) {
             return 'CAST(' . $sql . ' AS UNSIGNED)';
         }
-        if ($cut > 0 && $column !== null && ($column['character'] || $column['binary'])) {
+        if ($column !== null && $column['spatial']) {
+            $sql = 'ST_AsText(' . $sql . ')';
+        }
+        if ($cut > 0 && $column !== null && ($column['character'] || $column['binary'] || $column['spatial'])) {
             return 'LEFT(' . $sql . ', ' . (int)$cut . ')';
         }
         return $sql;
@@ -129,10 +141,13 @@ class TabulonTable
 
     // A value as the literal for column $name: whole numbers unquoted for integer and BIT columns (MySQL reads
     // text for a BIT column as bytes, so an unticked box's "0" would not fit BIT(1)), bytes that are no UTF-8 text
-    // as a hexadecimal literal, the rest as quoted text.
+    // as a hexadecimal literal, a shape from its text, the rest as quoted text.
     public function literal($name, $value)
     {
         $column = $this->column($name);
+        if ($column !== null && $column['spatial']) {
+            return 'ST_GeomFromText(' . $this->db->text_literal($value) . ')';
+        }
         if ($column !== null && ($column['integer'] || $column['bit'])) {
             $number = TabulonDatabase::integer_literal($value);
             if ($number !== null) {

@@ -28,6 +28,10 @@ const runId = Math.random().toString(36).slice(2, 6);
 // A change answers with a move to the listing that replaces the post in the history.
 const redirectPattern = /^<script>window\.location\.replace\('([^']*)'\)<\/script>/;
 const unreachable = 'The data cannot be reached at the moment. Please try again later.';
+// A listing the database would not read says so in words.
+const unreadable = 'The records of this page cannot be read at the moment.';
+// What the database itself says goes to the server's log only: no answer may show it.
+const databaseText = /MySQL Error|SQLSTATE|You have an error in your SQL|foreign key constraint fails|Duplicate entry '|doesn't have a default value|Unknown column|is not updatable|CONSTRAINT `|cannot be null/;
 // Rows the visitors share (each edits one field of them), and rows only the intruder aims at: no one's own.
 const hotRows = [1, 2, 3];
 const hotFields = [['name', 'Name'], ['email', 'E-mail'], ['city', 'City'], ['notes', 'Notes']];
@@ -141,6 +145,10 @@ function classify(r, what) {
     problem(`${what}: PHP error text: ${r.text.match(phpErrorPattern)[0]} in ${excerpt(r.text, r.text.search(phpErrorPattern))}`);
     return null;
   }
+  if (databaseText.test(r.text)) {
+    problem(`${what}: the database's own text: ${excerpt(r.text, r.text.search(databaseText))}`);
+    return null;
+  }
   if (password && r.text.includes(password)) {
     problem(`${what}: the database password is in the page`);
     return null;
@@ -161,7 +169,7 @@ function classify(r, what) {
   }
   if (duringOutage(r)) {
     if (kind === 'connection-error') outageSeen.connectionErrors++;
-    else if (body.includes('MySQL Error')) outageSeen.queryErrors++;
+    else if (body.includes(unreadable) || /nothing was saved\.|nothing was deleted\./.test(body)) outageSeen.queryErrors++;
     else outageSeen.normalPages++;
   }
   if (r.started > outage.startEnd && kind !== 'connection-error') outageSeen.pagesAfterRestart++;
@@ -223,8 +231,8 @@ function alertsOf(body) {
   for (const m of head.matchAll(pattern)) {
     let type = 'other';
     if (m[1] === 'alert-success' && m[2].startsWith('Saved: ID => ')) type = 'saved';
-    else if (m[1] === 'alert-danger' && /^MySQL Error:\S/.test(m[2])) type = 'save-failed';
-    else if (m[1] === 'alert-danger' && m[2].startsWith('MySQL Error: ')) type = 'query-error';
+    else if (m[1] === 'alert-danger' && m[2] === unreadable) type = 'query-error';
+    else if (m[1] === 'alert-danger' && /nothing was saved\.$/.test(m[2])) type = 'save-failed';
     alerts.push({ type, text: m[2] });
   }
   return alerts;

@@ -300,17 +300,22 @@ class ColumnTypesTest extends RuntimeTestCase
         $id = self::insertThing(array('title' => "'One'"));
         $path = $this->publish($this->settingsOfThings(array('filter' => "'id > ?'")));
         // fetch() fails on any PHP message, trace or fatal error in the page.
-        $refused = '#^<div class="alert alert-danger[^>]*>MySQL Error: ?You have an error in your SQL syntax#';
-        foreach (array('', '?q=' . urlencode('title:O'), '?action=edit&id=' . $id) as $query) {
-            $this->assertMatchesRegularExpression($refused, $this->view($path . $query), $query);
+        // In words; what the database said is for the server's log.
+        $listing = Markup::dangerAlert('The records of this page cannot be read at the moment.');
+        foreach (array('', '?q=' . urlencode('title:O')) as $query) {
+            $this->assertStringStartsWith($listing, $this->view($path . $query), $query);
         }
+        $this->assertStringStartsWith(Markup::dangerAlert('This record cannot be read at the moment.'),
+            $this->view($path . '?action=edit&id=' . $id));
         // A record that could not be read gets no form: it would post nothing of the record.
         $this->assertStringNotContainsString('<form method="post"', $this->view($path . '?action=edit&id=' . $id));
-        $this->assertMatchesRegularExpression($refused, $this->followRedirect($this->postForm($path, array(array('action', 'del'),
+        $this->assertStringStartsWith(Markup::dangerAlert('The database did not delete this record; nothing was deleted.'),
+            $this->followRedirect($this->postForm($path, array(array('action', 'del'),
             array('tabulon_key', self::encodeKey((string)$id))))));
         $answer = self::objectOutput($this->postForm($path, array(array('action', 'save'), array('editrecord', '1'),
             array('id', (string)$id), array('title', 'Changed'))));
-        $this->assertMatchesRegularExpression($refused, $answer);
+        $this->assertStringStartsWith(Markup::dangerAlert('The database did not take this change; nothing was saved.'), $answer);
+        $this->assertStringNotContainsString('SQL syntax', $answer);
         $this->assertSame('One', self::stored($id)['title']);
     }
 

@@ -9,17 +9,6 @@ class SaveDeleteTest extends RuntimeTestCase
         return $rows ? $rows[0] : null;
     }
 
-    // The error text that the database gives for $statement, run as root.
-    private static function databaseError($statement)
-    {
-        try {
-            self::sql($statement);
-        } catch (mysqli_sql_exception $e) {
-            return $e->getMessage();
-        }
-        throw new RuntimeException('the statement did not fail: ' . $statement);
-    }
-
     private static function formPairs($name, $city, $kind = 'a', $active = null, $notes = '', $born = '2000-01-01')
     {
         $pairs = array(array('action', 'save'), array('name', $name), array('city', $city), array('kind', $kind));
@@ -111,9 +100,9 @@ class SaveDeleteTest extends RuntimeTestCase
         $path = $this->publish(self::settings(array('fields' => $fields)));
         $answer = self::objectOutput($this->postForm($path, array_merge(array(array('editrecord', '1'), array('id', '1')),
             self::formPairs('Changed', 'Oslo'))));
-        $error = self::databaseError("UPDATE people SET ghost='0' WHERE id = 1");
-        // The form comes back with what was typed, under the database's report.
-        $this->assertStringStartsWith(Markup::dangerAlert('MySQL Error:' . $error) . Markup::FOCUS . '<form method="post"', $answer);
+        // The form comes back with what was typed, under the refusal; the database's text is for the server's log.
+        $this->assertStringStartsWith(Markup::dangerAlert('The database did not take this change; nothing was saved.')
+            . Markup::FOCUS . '<form method="post"', $answer);
         $this->assertStringContainsString('value="Changed"', $answer);
         $this->assertSame('Ann', self::person(1)['name']);
     }
@@ -143,7 +132,7 @@ class SaveDeleteTest extends RuntimeTestCase
         $this->assertSame(array('2'), self::listedKeys($again), 'the first page, newest key first');
     }
 
-    public function testRejectedDeleteShowsTheDatabaseError()
+    public function testRejectedDeleteNamesTheReferringTable()
     {
         self::sql('DROP TABLE IF EXISTS pets');
         self::createPeople(array(array('Ann', 'Oslo')));
@@ -151,26 +140,24 @@ class SaveDeleteTest extends RuntimeTestCase
         self::sql('INSERT INTO pets VALUES (1)');
         try {
             $path = $this->publish(self::settings());
-            $error = self::databaseError('DELETE FROM people WHERE id = 1');
             $content = $this->deleteThroughListing($path, '1');
-            $this->assertStringStartsWith(Markup::dangerAlert('MySQL Error: ' . $error) . Markup::FOCUS . '<div class="header">', $content);
+            $this->assertStringStartsWith(Markup::dangerAlert('This record cannot be deleted while records of "pets" refer to it;'
+                . ' nothing was deleted.') . Markup::FOCUS . '<div class="header">', $content);
             $this->assertSame(array('1'), self::listedKeys($content));
         } finally {
             self::sql('DROP TABLE pets');
         }
     }
 
-    public function testListingThatTheDatabaseRejectsShowsTheErrorAboveNoResults()
+    public function testListingThatTheDatabaseRejectsShowsItsAlertAboveNoResults()
     {
         self::createPeople(array(array('Ann', 'Oslo')));
         $path = $this->publish(self::settings(array('filter' => "'no_such_column = 1'")));
-        $error = self::databaseError('SELECT * FROM people WHERE no_such_column = 1');
         $bar = Markup::bar(array('script' => $path, 'options' => self::usualOptions()));
-        $this->assertSame(Markup::dangerAlert('MySQL Error: ' . $error) . Markup::listing($bar, '<td>No results</td>', ''),
-            $this->view($path));
+        $alert = Markup::dangerAlert('The records of this page cannot be read at the moment.');
+        $this->assertSame($alert . Markup::listing($bar, '<td>No results</td>', ''), $this->view($path));
 
         $path = $this->publish(self::settings(array('table' => 'no_such_table')), 'nosuchtable');
-        $this->assertStringStartsWith(Markup::dangerAlert('MySQL Error: ' . self::databaseError('SELECT * FROM no_such_table')),
-            $this->view($path));
+        $this->assertStringStartsWith($alert, $this->view($path));
     }
 }

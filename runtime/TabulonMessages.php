@@ -1,0 +1,51 @@
+<?php
+// What the runtime tells a visitor when the database refuses a change or a read, in its own words: one table of
+// English texts, so that the page's own texts can later take their place. {name} stands for an inserted value.
+class TabulonMessages
+{
+    private static $texts = array(
+        // A foreign key: the record is referred to, or refers to a record that does not exist.
+        'referred_delete' => 'This record cannot be deleted while records of "{table}" refer to it; nothing was deleted.',
+        'referred_delete_unnamed' => 'This record cannot be deleted while records of another table refer to it; nothing'
+            . ' was deleted.',
+        'referred_change' => '{fields}: this value cannot change while records of "{table}" refer to it; nothing was saved.',
+        'referred_change_unnamed' => 'This record cannot change while records of another table refer to it; nothing was'
+            . ' saved.',
+        'missing_reference' => '{fields}: there is no record of "{table}" with this value; nothing was saved.',
+        'missing_reference_unnamed' => 'A value of this record names a record of another table that does not exist;'
+            . ' nothing was saved.',
+        // A view the database cannot change through.
+        'view_save' => 'The records of this page come from a view that cannot be changed; nothing was saved.',
+        'view_delete' => 'The records of this page come from a view that cannot be changed; nothing was deleted.',
+        'view_column' => '{fields}: this value is worked out by the database and cannot be changed here; nothing was'
+            . ' saved.',
+        // A column the table needs that the page has no field for.
+        'unfilled_column' => 'The table needs a value for its column "{column}", which this page has no field for;'
+            . ' nothing was saved.',
+        'duplicate' => '{fields}: "{value}" is already taken by another record.',
+        'duplicate_together' => '{fields}: these values together are already taken by another record.',
+        'check_field' => '{fields}: this value is not allowed by the table\'s rule "{rule}"; nothing was saved.',
+        'check_fields' => '{fields}: these values are not allowed together by the table\'s rule "{rule}"; nothing was'
+            . ' saved.',
+        'check_record' => 'This record is not allowed by the table\'s rule "{rule}"; nothing was saved.',
+        'shape' => '{fields}: this is not a shape the database can read; write it as text such as POINT(1 2) or'
+            . ' POLYGON((0 0, 4 0, 4 4, 0 0)).',
+        'outside_filter' => 'The record would not belong to this page (it does not meet the page\'s filter); nothing was'
+            . ' saved.',
+        // Anything else the database refused: what it said is in the server's log.
+        'save_refused' => 'The database did not take this change; nothing was saved.',
+        'delete_refused' => 'The database did not delete this record; nothing was deleted.',
+        'listing_unreadable' => 'The records of this page cannot be read at the moment.',
+        'record_unreadable' => 'This record cannot be read at the moment.',
+    );
+
+    // The text $name with each {key} of $values put in.
+    public static function text($name, $values = array())
+    {
+        $pairs = array();
+        foreach ($values as $key => $value) {
+            $pairs['{' . $key . '}'] = $value;
+        }
+        return strtr(self::$texts[$name], $pairs);
+    }
+}

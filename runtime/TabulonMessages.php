@@ -32,6 +32,12 @@ class TabulonMessages
             . ' POLYGON((0 0, 4 0, 4 4, 0 0)).',
         'outside_filter' => 'The record would not belong to this page (it does not meet the page\'s filter); nothing was'
             . ' saved.',
+        // A table that cannot undo (MyISAM) keeps a save that went wrong after its write.
+        'kept_outside' => 'This table cannot undo a change, so the record was stored ({key} => {id}), although it does'
+            . ' not meet the page\'s filter and this page does not list it.',
+        'kept_changed' => 'This table cannot undo a change, so the record was stored as the database took it ({key} =>'
+            . ' {id}): {why}',
+        'stored_as' => ' {fields} is stored as "{value}".',
         // Anything else the database refused: what it said is in the server's log.
         'save_refused' => 'The database did not take this change; nothing was saved.',
         'delete_refused' => 'The database did not delete this record; nothing was deleted.',

@@ -122,7 +122,8 @@ class TabulonSaving extends TabulonPart
 
     private function failed($message, $current = null)
     {
-        return array('saved' => false, 'alert' => TabulonHtml::danger_alert($message), 'current' => $current);
+        return array('saved' => false, 'alert' => TabulonHtml::danger_alert($message), 'current' => $current,
+            'message' => $message);
     }
 
     // The titles of required fields left empty or blank; a key the database makes is not the visitor's to give.
@@ -172,10 +173,12 @@ class TabulonSaving extends TabulonPart
         $attempt = $is_new ? $this->insert($values) : $this->update($values, $id);
         $errno = $attempt['errno'];
         $result = $attempt['result'];
+        $outside = false;
         if ($result['saved']) {
             $fence = $this->check_filter($attempt['id']);
             if ($fence !== '') {
                 $result = $this->failed($fence);
+                $outside = true;
             }
         }
         if ($result['saved']) {
@@ -190,8 +193,7 @@ class TabulonSaving extends TabulonPart
             if ($this->could_not_undo($rolled)) {
                 // The table cannot undo a change (MyISAM): the record is stored, whatever else went wrong.
                 $result = array('saved' => true, 'current' => null, 'alert' => TabulonHtml::danger_alert(
-                    'The record was saved, but this table cannot undo changes, so it stays as the database stored it: '
-                    . strip_tags(html_entity_decode($this->alert_text($result['alert']), ENT_QUOTES, 'UTF-8'))));
+                    $this->kept_as_stored($attempt['id'], $values, $outside ? '' : $result['message'])));
             }
         } else {
             $db->query('ROLLBACK');
@@ -211,9 +213,25 @@ class TabulonSaving extends TabulonPart
         }
     }
 
-    private function alert_text($alert)
+    // What a table that cannot undo kept of a save that went wrong after its write: the record's key, why it went
+    // wrong ('' when the record does not meet the page's filter), and each field the database stored otherwise than
+    // it was posted.
+    private function kept_as_stored($id, $values, $why)
     {
-        return preg_replace('#<button.*$#s', '', preg_replace('#^<div[^>]*>#', '', $alert));
+        $changes = '';
+        $found = $this->table->read_record($id, '', $this->fields);
+        foreach ($found['row'] !== null ? $values : array() as $name => $value) {
+            if (!array_key_exists($name, $found['row']) || $name === $this->table->key()) {
+                continue;
+            }
+            $now = $found['row'][$name] === null ? '' : (string)$found['row'][$name];
+            $type = TabulonRecordForm::field_type($this->fields[$name]);
+            if (TabulonRecordForm::as_sent($type, $value) !== TabulonRecordForm::sent_back($type, $now)) {
+                $changes .= TabulonMessages::text('stored_as', array('fields' => $this->title($name), 'value' => $now));
+            }
+        }
+        return TabulonMessages::text($why === '' ? 'kept_outside' : 'kept_changed', array('key' => $this->key_title(),
+            'id' => $id, 'why' => $why)) . $changes;
     }
 
     // MySQL's "Some non-transactional changed tables couldn't be rolled back".
@@ -244,12 +262,12 @@ class TabulonSaving extends TabulonPart
     {
         $key = $this->table->key();
         $source = $this->table->key_source();
-        $assignments = array();
+        $set = array();
         foreach ($values as $name => $value) {
             $column = $this->table->column($name);
             if ($name === $key && $source !== 'typed') {
                 if ($source === 'auto') {
-                    $assignments[] = TabulonDatabase::name($name) . '=NULL';
+                    $set[$name] = 'NULL';
                 }
                 continue;
             }
@@ -259,14 +277,18 @@ class TabulonSaving extends TabulonPart
             }
             $value = $check['value'];
             if ($value !== '' || $column === null || (!$column['nullable'] && $column['default'] === null)) {
-                $assignments[] = TabulonDatabase::name($name) . '=' . $this->table->literal($name, $value);
+                $set[$name] = $this->table->literal($name, $value);
             }
             // An empty value of a column that has a default (NULL included) is left to it.
         }
-        if (count($assignments) === 0) {
-            $assignments[] = TabulonDatabase::name($key) . '=DEFAULT';
+        $fence = $this->fence_before($set, null);
+        if ($fence !== '') {
+            return self::step(0, false, '', $this->failed($fence));
         }
-        $sql = 'INSERT INTO ' . $this->table->sql_name() . ' SET ' . implode(', ', $assignments);
+        if (count($set) === 0) {
+            $set[$key] = 'DEFAULT';
+        }
+        $sql = 'INSERT INTO ' . $this->table->sql_name() . ' SET ' . self::set_clause($set);
         $returning = $source === 'default' && $this->table->has_column($key) && $this->db->has_insert_returning();
         $done = $this->db->query($sql . ($returning ? ' RETURNING ' . TabulonDatabase::name($key) : ''));
         $id = '';
@@ -307,12 +329,12 @@ class TabulonSaving extends TabulonPart
         }
         $stored = $found['row'];
         $shown = TabulonRecordForm::decode_digests($this->request->posted_value(TabulonRequest::SHOWN));
-        $assignments = array();
+        $set = array();
         $conflicts = array();
         foreach ($values as $name => $value) {
             if (!array_key_exists($name, $stored)) {
                 // Not a column: the update names it, and the database reports it.
-                $assignments[] = TabulonDatabase::name($name) . '=' . $this->db->text_literal($value);
+                $set[$name] = $this->db->text_literal($value);
                 continue;
             }
             $now = $stored[$name];
@@ -348,9 +370,9 @@ class TabulonSaving extends TabulonPart
             }
             $value = $check['value'];
             if ($value === '' && $column !== null && $column['nullable'] && !$column['character']) {
-                $assignments[] = TabulonDatabase::name($name) . '=NULL';
+                $set[$name] = 'NULL';
             } else {
-                $assignments[] = TabulonDatabase::name($name) . '=' . $this->table->literal($name, $value);
+                $set[$name] = $this->table->literal($name, $value);
             }
         }
         if (count($conflicts) > 0) {
@@ -363,10 +385,14 @@ class TabulonSaving extends TabulonPart
                 . '. Your values are still in the form; save again to keep them.', $stored));
         }
         $saved = array('saved' => true, 'current' => null, 'alert' => $this->record_alert($this->label('saved'), $id));
-        if (count($assignments) === 0) {
+        if (count($set) === 0) {
             return self::step(0, false, $id, $saved);
         }
-        $done = $this->db->query('UPDATE ' . $this->table->sql_name() . ' SET ' . implode(', ', $assignments)
+        $fence = $this->fence_before($set, $id);
+        if ($fence !== '') {
+            return self::step(0, false, $id, $this->failed($fence));
+        }
+        $done = $this->db->query('UPDATE ' . $this->table->sql_name() . ' SET ' . self::set_clause($set)
             . TabulonTable::where(array($this->table->key_condition($id)), '')
             . ($this->table->key_is_unique() ? '' : ' LIMIT 1'));
         $problem = $this->refusal($done, $values);
@@ -377,6 +403,67 @@ class TabulonSaving extends TabulonPart
             return self::step($done['errno'], $done['ok'], $id, $this->failed($problem));
         }
         return self::step(0, true, $id, $saved);
+    }
+
+    // "`column`=expression, ..." of column => expression.
+    private static function set_clause($set)
+    {
+        $assignments = array();
+        foreach ($set as $name => $expression) {
+            $assignments[] = TabulonDatabase::name((string)$name) . '=' . $expression;
+        }
+        return implode(', ', $assignments);
+    }
+
+    // '' when the row that $set would write (a new one when $id is null) meets the page's filter, else why the save
+    // does not happen; asked before the write only of a table that cannot undo it (MyISAM, or a view, whose table
+    // is not known), where the check after the write could not take the row back. The row is worked out in the
+    // database: the stored row, or the columns' defaults and the next AUTO_INCREMENT value, with $set put in, under
+    // the table's own name, so that the filter reads it as it reads the table.
+    private function fence_before($set, $id)
+    {
+        if ($this->filter === '') {
+            return '';
+        }
+        $table = $this->table;
+        $columns = array();
+        foreach ($table->columns() as $name => $column) {
+            $sql = TabulonDatabase::name($name);
+            if (isset($set[$name])) {
+                $expression = $set[$name] === 'NULL' && $column['auto'] && $id === null ? $this->next_auto() : $set[$name];
+            } elseif ($id !== null) {
+                $expression = $sql;
+            } elseif ($column['auto']) {
+                $expression = $this->next_auto();
+            } elseif ($column['generated'] || (!$column['nullable'] && $column['default'] === null)) {
+                $expression = 'NULL';
+            } else {
+                $expression = 'DEFAULT(' . $table->sql_name() . '.' . $sql . ')';
+            }
+            $columns[] = $expression . ' AS ' . $sql;
+        }
+        $row = 'SELECT ' . implode(', ', $columns) . ($id === null ? ' FROM (SELECT 1) AS tabulon_one LEFT JOIN '
+            . $table->sql_name() . ' ON 0' : ' FROM ' . $table->sql_name() . TabulonTable::where(array($table->key_condition($id)),
+            '') . ' LIMIT 1');
+        $found = $this->db->query('SELECT (' . $this->filter . ') IS TRUE, (SELECT e.TRANSACTIONS FROM'
+            . ' information_schema.TABLES AS t JOIN information_schema.ENGINES AS e ON e.ENGINE = t.ENGINE WHERE'
+            . ' t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = ' . $this->db->text_literal($table->name()) . ') FROM (' . $row
+            . ') AS ' . $table->sql_name());
+        if (!$found['ok']) {
+            // The check after the write still stands; the database's reason is for the log.
+            TabulonRefusal::log($found['errno'], $found['error']);
+            return '';
+        }
+        if (count($found['rows']) === 0 || $found['rows'][0][1] === 'YES' || $found['rows'][0][0] === '1') {
+            return '';
+        }
+        return TabulonMessages::text('outside_filter');
+    }
+
+    private function next_auto()
+    {
+        return '(SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '
+            . $this->db->text_literal($this->table->name()) . ')';
     }
 
     // '' when the written row meets the page's filter, else why the save is undone: a page scoped by its filter

@@ -37,7 +37,7 @@ class TabulonTable
         return $this->error;
     }
 
-    // name => array('type' (the base type), 'full_type', 'nullable', 'default', 'auto', 'character', 'binary',
+    // name => array('type' (the base type), 'full_type', 'nullable', 'default', 'auto', 'generated', 'character', 'binary',
     // 'integer', 'bit', 'spatial', 'number', 'unsigned', 'key' (PRI, UNI, MUL or '')), in the table's order; asked
     // once.
     public function columns()
@@ -61,6 +61,7 @@ class TabulonTable
                 'key' => (string)$row[3],
                 'default' => $row[4],
                 'auto' => stripos((string)$row[5], 'auto_increment') !== false,
+                'generated' => stripos((string)$row[5], 'generated') !== false,
                 'character' => in_array($base, array('char', 'varchar', 'tinytext', 'text', 'mediumtext', 'longtext', 'enum',
                     'set', 'json'), true),
                 'binary' => in_array($base, array('binary', 'varbinary', 'tinyblob', 'blob', 'mediumblob', 'longblob'),

@@ -4,7 +4,7 @@
 
 class TruthTest extends RuntimeTestCase
 {
-    private function publishItems($engine)
+    private function publishItems($engine, $filter = '')
     {
         self::sql('DROP TABLE IF EXISTS items');
         self::sql("CREATE TABLE items (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(20) NOT NULL, price DECIMAL(6,2) NULL,"
@@ -13,7 +13,8 @@ class TruthTest extends RuntimeTestCase
             self::field('id', 'No.', 'editbox', 'no', 'yes', '', ''),
             self::field('name', 'Name', 'editbox', 'yes', 'yes', '20', ''),
             self::field('price', 'Price', 'editbox', 'no', 'yes', '', ''),
-            self::field('made', 'Made', 'date', 'no', 'yes', '', '')))), 'items' . $engine);
+            self::field('made', 'Made', 'date', 'no', 'yes', '', '')), 'filter' => $filter)), 'items' . $engine
+            . ($filter === '' ? '' : 'filtered'));
     }
 
     public function testTableThatCannotUndoTellsWhatItStored()
@@ -28,8 +29,35 @@ class TruthTest extends RuntimeTestCase
         // as rounded, and a second try would not add it twice.
         $listing = $this->followRedirect($this->submitForm($path . '?action=new', array('name' => 'Lamp', 'price' => '1.234')));
         $this->assertSame(array(array('id' => '1', 'name' => 'Lamp', 'price' => '1.23', 'made' => null)), self::rows('SELECT * FROM items'));
-        $this->assertStringStartsWith(Markup::dangerAlert('The record was saved, but this table cannot undo changes, so it stays'
-            . ' as the database stored it: Price: the number has more decimal places than the column keeps.'), $listing);
+        $this->assertStringStartsWith(Markup::dangerAlert('This table cannot undo a change, so the record was stored as the'
+            . ' database took it (No. =&gt; 1): Price: the number has more decimal places than the column keeps. Price is stored'
+            . ' as "1.23".'), $listing);
+    }
+
+    // The page's filter is checked before the write, where the check after it could not take the record back: a
+    // record outside it is refused with the form, and nothing is stored where no page lists it.
+    public function testTableThatCannotUndoKeepsItsFilterBeforeTheWrite()
+    {
+        $outside = Markup::dangerAlert('The record would not belong to this page (it does not meet the page\'s filter);'
+            . ' nothing was saved.') . Markup::FOCUS . '<form method="post"';
+        $path = $this->publishItems('MyISAM', "'price < 100 AND items.name <> \\'Gone\\' AND id < 3'");
+        $cases = array(
+            'a new record' => array('?action=new', array('name' => 'Lamp', 'price' => '500')),
+            'a name the filter leaves out' => array('?action=new', array('name' => 'Gone', 'price' => '5')),
+        );
+        foreach ($cases as $name => $case) {
+            $answer = $this->submitForm($path . $case[0], $case[1]);
+            $this->assertStringStartsWith($outside, $answer, $name);
+            $this->assertStringContainsString('value="' . $case[1]['name'] . '"', $answer, $name);
+            $this->assertSame(array(), self::rows('SELECT * FROM items'), $name);
+        }
+        $this->assertStringStartsWith('<script>', $this->submitForm($path . '?action=new', array('name' => 'Lamp', 'price' => '5')));
+        $this->assertStringStartsWith($outside, $this->submitForm($path . '?action=edit&id=1', array('price' => '500')));
+        $this->assertStringStartsWith('<script>', $this->submitForm($path . '?action=new', array('name' => 'Desk', 'price' => '7')));
+        // The third record would get the key 3, which the filter leaves out.
+        $this->assertStringStartsWith($outside, $this->submitForm($path . '?action=new', array('name' => 'Sofa', 'price' => '9')));
+        $this->assertSame(array(array('name' => 'Lamp', 'price' => '5.00'), array('name' => 'Desk', 'price' => '7.00')),
+            self::rows('SELECT name, price FROM items ORDER BY id'));
     }
 
     public function testTransactionalTableUndoesWhatTheDatabaseWouldChange()

@@ -46,7 +46,10 @@ class TabulonRefusal
     // The words for a refused save ($doing 'save') or delete ('delete'); $values are the posted values by column.
     public function words($errno, $text, $doing, $values = array())
     {
-        self::log($errno, $text);
+        // A deadlock is no refusal: the save tries once more, and says so in its own words when that fails too.
+        if ($errno !== TabulonDatabase::DEADLOCK) {
+            self::log($errno, $text);
+        }
         $deleting = $doing === 'delete';
         if (in_array($errno, self::$view_errors, true)) {
             return TabulonMessages::text($deleting ? 'view_delete' : 'view_save');

@@ -1,6 +1,7 @@
 <?php
-// What the runtime tells a visitor when the database refuses a change or a read, in its own words: one table of
-// English texts, so that the page's own texts can later take their place. {name} stands for an inserted value.
+// What the runtime tells a visitor when the database refuses a change or a read, or when another visitor's save
+// came first, in its own words: one table of English texts, so that the page's own texts can later take their place.
+// {name} stands for an inserted value.
 class TabulonMessages
 {
     private static $texts = array(
@@ -32,6 +33,11 @@ class TabulonMessages
             . ' POLYGON((0 0, 4 0, 4 4, 0 0)).',
         'outside_filter' => 'The record would not belong to this page (it does not meet the page\'s filter); nothing was'
             . ' saved.',
+        // Another visitor saved the record since the form was shown.
+        'conflict' => 'Someone else changed this record while you edited it, so nothing was saved: {fields}.',
+        'conflict_field' => '{fields} is now "{value}"',
+        'conflict_others' => ' They also changed {fields}, which the form now shows as stored.',
+        'conflict_again' => ' Your values are still in the form; save again to keep them.',
         // A table that cannot undo (MyISAM) keeps a save that went wrong after its write.
         'kept_outside' => 'This table cannot undo a change, so the record was stored ({key} => {id}), although it does'
             . ' not meet the page\'s filter and this page does not list it.',

@@ -23,22 +23,29 @@ class TabulonRecordForm extends TabulonPart
         return $this->form(true, $row, $row, isset($row[$key]) ? (string)$row[$key] : '');
     }
 
-    // The form again with the posted values. $current, when given, is the stored row the form now stands for (after
-    // a conflict the visitor has seen the stored values, and saving again keeps theirs).
+    // The form again with the posted values. $current, when given, is the stored row the form now stands for: after
+    // a conflict the visitor has seen the stored values, and saving again keeps theirs. A field the visitor left as
+    // the form first showed it then shows its stored value, so that saving again leaves another's change to it alone.
     public function posted_form($current)
     {
         $editing = $this->request->posted_has('editrecord');
+        $first = $current !== null ? self::decode_digests($this->request->posted_value(TabulonRequest::SHOWN)) : null;
         $values = array();
         foreach ($this->fields as $name => $field) {
             $name = (string)$name;
             if ($editing && !$this->table->has_column($name)) {
                 continue;
             }
+            $type = TabulonRecordForm::field_type($field);
             $posted = $this->request->posted_value($name);
+            if ($posted === null && $type === 'checkbox') {
+                // An unticked box posts nothing.
+                $posted = '0';
+            }
             if ($posted !== null) {
-                $values[$name] = $posted;
-            } elseif (TabulonRecordForm::field_type($field) === 'checkbox') {
-                $values[$name] = '0';
+                $untouched = $first !== null && array_key_exists($name, $current) && isset($first[$name][1])
+                    && self::digest(self::as_sent($type, $posted)) === $first[$name][1];
+                $values[$name] = $untouched ? $current[$name] : $posted;
             } elseif ($current !== null && array_key_exists($name, $current)) {
                 $values[$name] = $current[$name];
             } else {

@@ -331,6 +331,8 @@ class TabulonSaving extends TabulonPart
         $shown = TabulonRecordForm::decode_digests($this->request->posted_value(TabulonRequest::SHOWN));
         $set = array();
         $conflicts = array();
+        // Fields another visitor changed while this one left them alone.
+        $others = array();
         foreach ($values as $name => $value) {
             if (!array_key_exists($name, $stored)) {
                 // Not a column: the update names it, and the database reports it.
@@ -351,6 +353,9 @@ class TabulonSaving extends TabulonPart
                     continue;
                 }
                 if (TabulonRecordForm::digest($sent) === $shown[$name][1]) {
+                    if (TabulonRecordForm::digest_stored($now) !== $shown[$name][0]) {
+                        $others[] = $this->title($name);
+                    }
                     continue;
                 }
                 if (TabulonRecordForm::digest_stored($now) !== $shown[$name][0]) {
@@ -378,11 +383,11 @@ class TabulonSaving extends TabulonPart
         if (count($conflicts) > 0) {
             $told = array();
             foreach ($conflicts as $name => $now) {
-                $told[] = $this->title($name) . ' is now "' . $now . '"';
+                $told[] = TabulonMessages::text('conflict_field', array('fields' => $this->title($name), 'value' => $now));
             }
-            return self::step(0, false, $id, $this->failed(
-                'Someone else changed this record while you edited it, so nothing was saved: ' . implode('; ', $told)
-                . '. Your values are still in the form; save again to keep them.', $stored));
+            return self::step(0, false, $id, $this->failed(TabulonMessages::text('conflict', array('fields' => implode('; ',
+                $told))) . (count($others) > 0 ? TabulonMessages::text('conflict_others', array('fields' => implode(', ',
+                $others))) : '') . TabulonMessages::text('conflict_again'), $stored));
         }
         $saved = array('saved' => true, 'current' => null, 'alert' => $this->record_alert($this->label('saved'), $id));
         if (count($set) === 0) {

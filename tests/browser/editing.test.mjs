@@ -101,6 +101,29 @@ describe('two visitors edit one row', () => {
       { title: 'Title by B', other: 'Other by B' });
   });
 
+  test('after a conflict, saving again keeps the other visitor\'s change of a field this one left alone', async () => {
+    const id = freshRow();
+    await pageA.goto(editAddress(id));
+    await pageB.goto(editAddress(id));
+    await pageA.locator(`[id="${titleField.name}"]`).fill('Title by A');
+    await pageB.locator(`[id="${titleField.name}"]`).fill('Title by B');
+    await pageB.locator(`[id="${otherText.name}"]`).fill('Other by B');
+    assert.equal((await save(pageB)).kind, 'success');
+
+    const a = await save(pageA);
+    assert.equal(a.kind, 'danger');
+    assert.ok(a.text.includes(`${titleField.title} is now "Title by B"`), a.text);
+    assert.ok(a.text.includes(`They also changed ${otherText.title}, which the form now shows as stored.`), a.text);
+    assert.equal(await pageA.locator(`[id="${titleField.name}"]`).inputValue(), 'Title by A');
+    assert.equal(await pageA.locator(`[id="${otherText.name}"]`).inputValue(), 'Other by B', 'the stored value shows');
+    await screenshot(pageA, 'edit-conflict-merged');
+
+    const again = await save(pageA);
+    assert.equal(again.kind, 'success', again.text);
+    assert.deepEqual({ title: stored(id, titleField.name), other: stored(id, otherText.name) },
+      { title: 'Title by A', other: 'Other by B' }, 'only A\'s own field was written');
+  });
+
   test('a row deleted while it was edited: told so, the typed values kept', async () => {
     const id = freshRow();
     await pageA.goto(editAddress(id));

@@ -75,6 +75,33 @@ class ConcurrentEditTest extends RuntimeTestCase
         $this->assertSame(array('Anna', 'Turku'), array(self::person()['name'], self::person()['city']));
     }
 
+    // After a conflict the form shows what the other visitor stored in the fields this one left alone, and the
+    // message names them: saving again writes only this visitor's own fields.
+    public function testSavingAgainAfterAConflictKeepsTheOtherChangesOfTheRecord()
+    {
+        $cases = array(
+            'text area' => array('notes', "their\r\nnotes", "their\r\nnotes", 'Notes'),
+            'box' => array('active', null, '0', 'Active'),
+            'list' => array('kind', 'b', 'b', 'Kind'),
+        );
+        foreach ($cases as $name => $case) {
+            list($field, $posted, $stored, $title) = $case;
+            self::createPeople(array(array('Ann', 'Oslo', "first\nsecond", 1, 'a', '2000-01-01')));
+            $a = $this->openForm($this->client, array('city' => 'Turku'));
+            $b = $this->openForm($this->other, array('city' => 'Bergen', $field => $posted));
+            $this->assertStringStartsWith('<script>', $this->post($b, $this->other), $name);
+
+            $answer = $this->post($a, $this->client);
+            $this->assertStringStartsWith(Markup::dangerAlert('Someone else changed this record while you edited it, so nothing'
+                . ' was saved: City is now "Bergen". They also changed ' . $title . ', which the form now shows as stored. Your'
+                . ' values are still in the form; save again to keep them.'), $answer, $name);
+            $this->assertStringContainsString('value="Turku"', $answer, $name);
+            $this->assertStringStartsWith('<script>', $this->post(BrowserForm::pairs($answer), $this->client), $name);
+            $this->assertSame(array('Turku', $stored, 'Ann'), array(self::person()['city'], self::person()[$field],
+                self::person()['name']), $name);
+        }
+    }
+
     public function testTheSameChangeByBothIsNoConflict()
     {
         $a = $this->openForm($this->client, array('city' => 'Bergen'));

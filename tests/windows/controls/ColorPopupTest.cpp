@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdio>
+
 #include "TestWindows.h"
 #include "controls/ColorPopup.h"
 #include "controls/PickerMessages.h"
@@ -416,6 +418,35 @@ TEST_F(PopupTest, FitsToTheWorkAreaOfThePickersMonitor)
     GetWindowRect(m_popup, &window);
     EXPECT_EQ(window.left, monitor.rcWork.left);
     EXPECT_EQ(window.top, monitor.rcWork.top + 100);
+    Key(VK_ESCAPE);
+}
+
+// With a second monitor (tests/windows/two-monitors runs this program on two), a popup opened from a picker near
+// the second monitor's bottom right stays on that monitor, within its work area, and stands above the picker.
+TEST_F(PopupTest, StaysOnThePickersMonitorWhenThatIsNotThePrimaryOne)
+{
+    if (GetSystemMetrics(SM_CMONITORS) < 2)
+        GTEST_SKIP() << "one monitor: tests/windows/two-monitors runs this test on two";
+    MONITORINFO second = {};
+    EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR monitor, HDC, RECT*, LPARAM found) -> BOOL {
+        auto* info = reinterpret_cast<MONITORINFO*>(found);
+        info->cbSize = sizeof *info;
+        GetMonitorInfoW(monitor, info);
+        return (info->dwFlags & MONITORINFOF_PRIMARY) != 0;  // on to the next until one is not the primary
+    }, reinterpret_cast<LPARAM>(&second));
+    ASSERT_EQ(second.dwFlags & MONITORINFOF_PRIMARY, 0u);
+    const RECT work = second.rcWork;
+    std::printf("second monitor's work area %ld,%ld-%ld,%ld\n", work.left, work.top, work.right, work.bottom);
+    // The picker, 120 by 30, reaches 20 pixels past the second monitor's right edge near its bottom.
+    SetWindowPos(m_owner.Hwnd(), nullptr, work.right - 100, work.bottom - 60, 120, 30, SWP_NOZORDER | SWP_NOACTIVATE);
+    Open(kInitial, POINT{work.right - 100, work.bottom - 30});
+    RECT window;
+    GetWindowRect(m_popup, &window);
+    EXPECT_EQ(window.right, work.right) << "moved left to the second monitor's right edge, not onto the first";
+    EXPECT_EQ(window.bottom, work.bottom - 60) << "stands above the picker";
+    EXPECT_GE(window.left, work.left);
+    EXPECT_GE(window.top, work.top);
+    EXPECT_EQ(MonitorFromWindow(m_popup, MONITOR_DEFAULTTONULL), MonitorFromRect(&work, MONITOR_DEFAULTTONULL));
     Key(VK_ESCAPE);
 }
 

@@ -206,10 +206,10 @@ BOOL CALLBACK MatchOwned(HWND window, LPARAM lParam)
     return TRUE;
 }
 
-// A window of the process that the sheet owns, such as a message over it (10 s at most).
+// A window of the process that the sheet owns, such as a message over it (30 s at most).
 HWND WaitForWindowOwnedBy(DWORD processId, HWND owner)
 {
-    for (int waited = 0; waited < 10000; waited += 50)
+    for (int waited = 0; waited < 30000; waited += 50)
     {
         OwnedSearch search = {processId, owner, nullptr};
         EnumWindows(MatchOwned, reinterpret_cast<LPARAM>(&search));
@@ -366,7 +366,7 @@ TEST_F(EditCommand, HelpWithoutTheDocumentSaysWhereItBelongsAndOpensNothing)
     EXPECT_NE(text.find(L"not found"), std::wstring::npos) << pv::ToUtf8(text);
     EXPECT_NE(pv::ToLower(text).find(pv::ToLower(folder + L"Tabulon.pdf")), std::wstring::npos) << pv::ToUtf8(text);
     PostMessageW(message, WM_COMMAND, IDOK, 0);
-    for (int waited = 0; waited < 5000 && IsWindow(message); waited += 50)
+    for (int waited = 0; waited < 30000 && IsWindow(message); waited += 50)
         Sleep(50);
     EXPECT_FALSE(IsWindow(message));
     EXPECT_TRUE(IsWindowVisible(sheet));

@@ -3,6 +3,9 @@
 // writing only what the visitor changed, and telling what the database did.
 class TabulonSaving extends TabulonPart
 {
+    // column => the value the last insert or update wrote to it (null for NULL).
+    private $written = array();
+
     // Field-level problems the database reports, by error number: what to say, in words.
     private static $field_errors = array(
         1292 => 'invalid', 1366 => 'invalid', 1367 => 'invalid', 1264 => 'range', 1406 => 'long', 1265 => 'cut',
@@ -20,9 +23,11 @@ class TabulonSaving extends TabulonPart
         return $this->field_title($this->table->key());
     }
 
-    private function record_alert($label, $id)
+    // $notes: what the database stored otherwise than given, as stored_notes() tells it.
+    private function record_alert($label, $id, $notes = '')
     {
-        return TabulonHtml::success_alert($label . ': ' . $this->key_title() . ' => ' . TabulonHtml::escape($id));
+        return TabulonHtml::success_alert($label . ': ' . $this->key_title() . ' => ' . TabulonHtml::escape($id)
+            . ($notes !== '' ? '.' . htmlspecialchars($notes, ENT_NOQUOTES | ENT_SUBSTITUTE, 'UTF-8') : ''));
     }
 
     // Returns array('saved' => whether the record was written, 'alert' => markup, 'current' => the stored row the
@@ -179,6 +184,13 @@ class TabulonSaving extends TabulonPart
             if ($fence !== '') {
                 $result = $this->failed($fence);
                 $outside = true;
+            } elseif ($attempt['written']) {
+                // Read back before the COMMIT, in the same transaction: the visitor learns what the database made of
+                // a value it converted without a word (a FLOAT's digits, an ENUM's case, a CHAR's trailing blanks).
+                $notes = $this->stored_notes($attempt['id']);
+                if ($notes !== '') {
+                    $result['alert'] = $this->record_alert($this->label('saved'), $attempt['id'], $notes);
+                }
             }
         }
         if ($result['saved']) {
@@ -234,6 +246,31 @@ class TabulonSaving extends TabulonPart
             'id' => $id, 'why' => $why)) . $changes;
     }
 
+    // What the record with key $id holds otherwise than the last write gave it, a sentence for each such field that
+    // starts with a blank; '' when it holds every value as given or cannot be read.
+    private function stored_notes($id)
+    {
+        if ($id === '' || count($this->written) === 0) {
+            return '';
+        }
+        $found = $this->table->read_record($id, '', $this->fields);
+        if ($found['row'] === null) {
+            return '';
+        }
+        $notes = '';
+        foreach ($this->written as $name => $value) {
+            if (!array_key_exists($name, $found['row'])) {
+                continue;
+            }
+            $stored = $found['row'][$name];
+            if (!TabulonValueCheck::stored_as_given($this->table->column($name), $value, $stored)) {
+                $notes .= TabulonMessages::text('stored_as', array('fields' => $this->title($name),
+                    'value' => $stored === null ? '' : (string)$stored));
+            }
+        }
+        return $notes;
+    }
+
     // MySQL's "Some non-transactional changed tables couldn't be rolled back".
     private function could_not_undo($rolled)
     {
@@ -260,6 +297,7 @@ class TabulonSaving extends TabulonPart
 
     private function insert($values)
     {
+        $this->written = array();
         $key = $this->table->key();
         $source = $this->table->key_source();
         $set = array();
@@ -278,6 +316,7 @@ class TabulonSaving extends TabulonPart
             $value = $check['value'];
             if ($value !== '' || $column === null || (!$column['nullable'] && $column['default'] === null)) {
                 $set[$name] = $this->table->literal($name, $value);
+                $this->written[$name] = $value;
             }
             // An empty value of a column that has a default (NULL included) is left to it.
         }
@@ -318,6 +357,7 @@ class TabulonSaving extends TabulonPart
 
     private function update($values, $id)
     {
+        $this->written = array();
         $found = $this->table->read_record($id, $this->filter, $this->fields, true);
         if ($found['error'] !== '') {
             return self::step($found['errno'], false, $id, $this->failed($this->refusals()->words($found['errno'],
@@ -376,8 +416,10 @@ class TabulonSaving extends TabulonPart
             $value = $check['value'];
             if ($value === '' && $column !== null && $column['nullable'] && !$column['character']) {
                 $set[$name] = 'NULL';
+                $this->written[$name] = null;
             } else {
                 $set[$name] = $this->table->literal($name, $value);
+                $this->written[$name] = $value;
             }
         }
         if (count($conflicts) > 0) {

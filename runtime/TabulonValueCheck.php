@@ -71,6 +71,31 @@ class TabulonValueCheck
         return self::answer('', strlen($whole) > 20 ? $value : ($negative ? '-' : '') . $whole);
     }
 
+    // Whether $stored, as the database gives the column back (BIT as its number), is the value $given that was
+    // written, in the column's own terms: a number of the same value, a date of the same day and time, text of the
+    // same bytes.
+    public static function stored_as_given($column, $given, $stored)
+    {
+        if ($given === null || $stored === null) {
+            return $given === $stored || ($stored === null && $given === '');
+        }
+        $stored = (string)$stored;
+        if ($column === null || $column['binary']) {
+            return true;
+        }
+        if ($column['number'] || $column['bit']) {
+            return is_numeric(trim($given)) && is_numeric($stored) && (float)trim($given) == (float)$stored
+                && (!$column['integer'] && !$column['bit'] || ltrim(trim($given), '+') === $stored);
+        }
+        $range = self::date_range($column);
+        if ($range !== null) {
+            $with_time = strlen($range[0]) > 10;
+            $moment = self::moment(trim($given), $with_time);
+            return $moment === null || $moment === self::moment($stored, $with_time);
+        }
+        return $given === $stored;
+    }
+
     // 2^bits - 1 in decimal digits, for 1 to 64 bits.
     private static function largest_of_bits($bits)
     {

@@ -108,4 +108,33 @@ class ValueCheckTest extends RuntimeTestCase
         $this->assertStringStartsWith(Markup::successAlert('Saved: No. => 1'), $listing);
         $this->assertSame(array('Renamed', '0005-02-01'), array(self::stored()[0]['name'], self::stored()[0]['born']));
     }
+
+    // A value the database converts without a word is still stored, and the alert tells what it holds: read back in
+    // the save's own transaction.
+    public function testConversionTheDatabaseMadeSilentlyIsToldWithTheStoredValue()
+    {
+        self::sql('DROP TABLE IF EXISTS conversions');
+        self::sql("CREATE TABLE conversions (id INT AUTO_INCREMENT PRIMARY KEY, weight FLOAT NULL, code CHAR(5) NULL,"
+            . " kind ENUM('a','b') NULL, note VARCHAR(20) NULL) ENGINE=InnoDB");
+        $path = $this->publish(self::settings(array('table' => 'conversions', 'fields' => array(
+            self::field('id', 'No.', 'editbox', 'no', 'yes', '', ''),
+            self::field('weight', 'Weight', 'editbox', 'no', 'yes', '', ''),
+            self::field('code', 'Code', 'editbox', 'no', 'yes', '', ''),
+            self::field('kind', 'Kind', 'editbox', 'no', 'yes', '', ''),
+            self::field('note', 'Note', 'editbox', 'no', 'yes', '', '')))), 'conversions');
+
+        $listing = $this->followRedirect($this->submitForm($path . '?action=new', array('weight' => '1.23456789',
+            'code' => 'ab  ', 'kind' => 'A', 'note' => '<b>as typed</b>')));
+        $this->assertStringStartsWith(Markup::successAlert('Saved: No. => 1. Weight is stored as "1.23457".'
+            . ' Code is stored as "ab". Kind is stored as "a".'), $listing);
+        $this->assertSame(array(array('code' => 'ab', 'kind' => 'a', 'note' => '<b>as typed</b>')),
+            self::rows('SELECT code, kind, note FROM conversions'));
+
+        // Values the column holds as given: the alert is the plain one.
+        $listing = $this->followRedirect($this->submitForm($path . '?action=edit&id=1', array('weight' => '2.5',
+            'kind' => 'b', 'note' => '<i>x</i>')));
+        $this->assertStringStartsWith(Markup::successAlert('Saved: No. => 1'), $listing);
+        $listing = $this->followRedirect($this->submitForm($path . '?action=edit&id=1', array('kind' => 'B')));
+        $this->assertStringStartsWith(Markup::successAlert('Saved: No. => 1. Kind is stored as "b".'), $listing);
+    }
 }

@@ -42,6 +42,8 @@ const mistakes = [
 // A correct date, as each engine's field takes it typed.
 const correctDate = { chromium: '03152024', firefox: '03152024', webkit: '03/15/2024' };
 
+const firstFieldFocused = "const first = document.querySelector('[autofocus]'); return !first || document.activeElement === first;";
+
 // The page's alerts, kept in the page instead of shown: each engine's driver answers dialogs its own way.
 const keepAlerts = 'window.alert = function (m) { (window.keptAlerts = window.keptAlerts || []).push(String(m)); };';
 
@@ -55,9 +57,16 @@ for (const name of ENGINES) {
       await engine?.close();
     });
 
+    // The form puts the focus on its first field; a browser may do so after the load, which would take it away
+    // from the field typed into.
+    async function openForm(id) {
+      await engine.goto(editAddress(id));
+      await engine.waitFor(firstFieldFocused);
+    }
+
     // Opens the row's form, types `keys` into the field's emptied control and saves.
     async function typeAndSave(id, field, keys) {
-      await engine.goto(editAddress(id));
+      await openForm(id);
       await engine.evaluate(keepAlerts);
       await engine.evaluate(`document.querySelector(${JSON.stringify(control(field))}).value = '';`);
       await engine.focus(control(field));
@@ -84,7 +93,7 @@ for (const name of ENGINES) {
       const id = freshRow();
       await typeAndSave(id, dateField, correctDate[name]);
       await engine.waitFor(`return document.querySelector('${object} .alert-success') !== null;`);
-      await engine.goto(editAddress(id));
+      await openForm(id);
       await engine.evaluate(`document.querySelector(${JSON.stringify(control(numberField))}).value = '';`);
       await engine.focus(control(numberField));
       await engine.type('321');
@@ -111,6 +120,7 @@ describe('typing mistakes without script, in Chromium', () => {
       const id = freshRow();
       const before = storedRow(id);
       await page.goto(editAddress(id));
+      await page.waitForFunction(new Function(firstFieldFocused));
       await page.locator(control(field)).fill('');
       await page.locator(control(field)).pressSequentially(keys);
       // The focus leaves the field; the browser's check brings it back when it refuses the post.

@@ -110,6 +110,8 @@ describe('keyboard only', () => {
 
   test('the form opens with the focus on its first field that can be changed', async () => {
     await page.goto(`${baseUrl()}?action=new`);
+    // A browser applies autofocus at its next rendering after the load, which a busy machine may delay.
+    await page.waitForFunction(() => document.activeElement?.id === 'title', null, { timeout: 15000 }).catch(() => {});
     assert.ok(await focusIs('#title'), `the focus is on ${await focused()}`);
   });
 

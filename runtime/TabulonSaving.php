@@ -187,9 +187,14 @@ class TabulonSaving extends TabulonPart
             } elseif ($attempt['written']) {
                 // Read back before the COMMIT, in the same transaction: the visitor learns what the database made of
                 // a value it converted without a word (a FLOAT's digits, an ENUM's case, a CHAR's trailing blanks).
-                $notes = $this->stored_notes($attempt['id']);
-                if ($notes !== '') {
-                    $result['alert'] = $this->record_alert($this->label('saved'), $attempt['id'], $notes);
+                $read = $this->stored_notes($attempt['id']);
+                if ($read['error'] !== '') {
+                    // The read failed as a write would: a cluster that aborted the transaction for another node's
+                    // write says so at the next statement, and a COMMIT after it would commit nothing.
+                    $errno = $read['errno'];
+                    $result = $this->failed($this->refusals()->words($read['errno'], $read['error'], 'save'));
+                } elseif ($read['notes'] !== '') {
+                    $result['alert'] = $this->record_alert($this->label('saved'), $attempt['id'], $read['notes']);
                 }
             }
         }
@@ -246,16 +251,21 @@ class TabulonSaving extends TabulonPart
             'id' => $id, 'why' => $why)) . $changes;
     }
 
-    // What the record with key $id holds otherwise than the last write gave it, a sentence for each such field that
-    // starts with a blank; '' when it holds every value as given or cannot be read.
+    // What the record with key $id holds otherwise than the last write gave it: array('notes' => a sentence for each
+    // such field, each starting with a blank, '' when it holds every value as given; 'errno' and 'error' of a read
+    // that failed, else 0 and '').
     private function stored_notes($id)
     {
+        $none = array('notes' => '', 'errno' => 0, 'error' => '');
         if ($id === '' || count($this->written) === 0) {
-            return '';
+            return $none;
         }
         $found = $this->table->read_record($id, '', $this->fields);
+        if ($found['error'] !== '') {
+            return array('notes' => '', 'errno' => $found['errno'], 'error' => $found['error']);
+        }
         if ($found['row'] === null) {
-            return '';
+            return $none;
         }
         $notes = '';
         foreach ($this->written as $name => $value) {
@@ -268,7 +278,7 @@ class TabulonSaving extends TabulonPart
                     'value' => $stored === null ? '' : (string)$stored));
             }
         }
-        return $notes;
+        return array('notes' => $notes, 'errno' => 0, 'error' => '');
     }
 
     // MySQL's "Some non-transactional changed tables couldn't be rolled back".

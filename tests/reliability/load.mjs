@@ -4,7 +4,9 @@
 // check-table.php compares with the table afterwards. Besides their own rows the visitors edit one field each of
 // a few hot rows that all of them share (a journal per field: no save reported saved may be overwritten by a save
 // from a form shown before it), and an intruder sends what must change nothing: requests of another origin, a
-// delete by GET, a post without the token, a body over post_max_size and one of 100,000 names.
+// delete by GET, a post without the token, a body over post_max_size and one of 100,000 names. A linker works on the
+// pages over the tables that refer to the contacts (a link table with a composite key and foreign keys, and its
+// teams), where the database refuses links to missing teams, links made twice and the delete of a team in use.
 //
 //   node load.mjs --url URL --visitors N --seconds S --journal FILE [--password-file F] [--seed-rows N]
 //                 [--outage-at S --outage-for S --db-stop CMD --db-start CMD]   stop MariaDB during the run
@@ -608,6 +610,92 @@ async function intruder(deadline) {
   v.browser.close();
 }
 
+// Pages over the tables that refer to the contacts: memberships, a link table of two ids with a composite key and a
+// foreign key to each parent (contacts and teams), and the teams. A linker lists them, adds links (some to a team
+// that does not exist, some twice) and deletes teams that links refer to: each refusal must come in words, with no
+// text of the database.
+const linksPath = '/links.php';
+const teamsPath = '/teams.php';
+const missingTeam = 'Team: there is no record of "teams" with this value; nothing was saved.';
+const takenLink = 'Contact, Team: these values together are already taken by another record.';
+const referredTeam = 'This record cannot be deleted while records of "memberships" refer to it; nothing was deleted.';
+const linked = {};
+
+async function linker(deadline) {
+  const v = new Visitor(-2);
+  const seen = (name) => { linked[name] = (linked[name] || 0) + 1; };
+  let round = 0;
+  while (now() < deadline || round < 5) {
+    const step = round++ % 5;
+    if (step === 0 || step === 1) {
+      const query = step === 0 ? `?sort=${pick(['contact_id', 'team_id', 'role'])}:${pick(['asc', 'desc'])}`
+        : `?q=${encodeURIComponent(`role:${pick(['member', 'lead', 'guest'])}`)}&entry=${10 * Math.floor(Math.random() * 4)}`;
+      const r = await v.browser.request('GET', `${linksPath}${query}`);
+      const page = classify(r, 'links listing');
+      if (page && page.kind === 'page') {
+        if (!page.body.includes('<table class="table">')) problem(`links listing: not a listing: ${page.body.slice(0, 200)}`);
+        else seen('listings');
+      }
+      continue;
+    }
+    if (step === 4) {
+      // A team that links refer to cannot go.
+      const l = await v.browser.request('GET', teamsPath);
+      const listing = classify(l, 'teams listing');
+      if (!listing || listing.kind !== 'page') continue;
+      const token = /name="tabulon_token" value="([0-9a-f]+)"/.exec(listing.body);
+      if (!token) {
+        problem(`teams listing: no delete form: ${listing.body.slice(0, 200)}`);
+        continue;
+      }
+      const team = String(1 + Math.floor(Math.random() * 5));
+      const r = await v.browser.request('POST', teamsPath, { action: 'del', tabulon_key: Buffer.from(team).toString('base64url'),
+        tabulon_token: token[1] });
+      const answer = classify(r, 'delete of a team');
+      if (!answer || answer.kind !== 'redirect') {
+        if (answer && answer.kind !== 'connection-error') problem(`delete of a team: no move to the listing: ${answer.body.slice(0, 200)}`);
+        continue;
+      }
+      const after = await v.browser.request('GET', answer.redirect);
+      const shown = classify(after, 'teams listing after a delete');
+      if (!shown || shown.kind !== 'page') continue;
+      const alerts = alertsOf(shown.body).map((a) => a.text);
+      if (alerts.length !== 1 || alerts[0] !== referredTeam) problem(`delete of team ${team}: the listing shows ${JSON.stringify(alerts)}`);
+      else seen('teams kept as referred');
+      continue;
+    }
+    // A link of a contact no visitor saves to a team that exists (new, or one already there) or that does not.
+    const f = await v.browser.request('GET', `${linksPath}?action=new`);
+    const form = classify(f, 'new link form');
+    if (!form || form.kind !== 'page') continue;
+    const token = /name="tabulon_token" value="([0-9a-f]+)"/.exec(form.body);
+    if (!token) {
+      if (!duringOutage(f)) problem(`new link form: no form: ${form.body.slice(0, 200)}`);
+      continue;
+    }
+    const toMissing = step === 3;
+    const link = { action: 'save', tabulon_token: token[1], contact_id: String(pick(hotRows.concat(intruderRows))),
+      team_id: toMissing ? '99' : String(1 + Math.floor(Math.random() * 5)), role: pick(['member', 'lead', 'guest']) };
+    const r = await v.browser.request('POST', linksPath, link);
+    const answer = classify(r, toMissing ? 'link to a missing team' : 'new link');
+    if (!answer || answer.kind === 'connection-error') continue;
+    if (answer.kind === 'redirect') {
+      if (toMissing) problem(`link to team 99: stored: ${answer.redirect}`);
+      else seen('links added');
+      await v.browser.request('GET', answer.redirect);
+      continue;
+    }
+    const alerts = alertsOf(answer.body).map((a) => a.text);
+    const expected = toMissing ? [missingTeam] : [takenLink];
+    if (alerts.length !== 1 || alerts[0] !== expected[0] || !answer.body.includes(`value="${link.team_id}"`)) {
+      if (!duringOutage(r)) problem(`${toMissing ? 'link to a missing team' : 'new link'}: ${JSON.stringify(alerts)}`);
+    } else {
+      seen(toMissing ? 'links to a missing team refused' : 'links already there refused');
+    }
+  }
+  v.browser.close();
+}
+
 // A save reported saved may be overwritten only by a save whose form showed it: a save of the same field from a
 // form read before the first was posted, posted after the first was answered, must be a conflict.
 function lostUpdates() {
@@ -660,6 +748,7 @@ async function main() {
     if (options['outage-at'] !== undefined) tasks.push(scheduleOutage(start));
     for (let n = 0; n < visitorCount; n++) tasks.push(new Visitor(n).run(deadline));
     tasks.push(intruder(deadline));
+    tasks.push(linker(deadline));
     await Promise.all(tasks);
   }
   const elapsed = (now() - start) / 1000;
@@ -682,8 +771,14 @@ async function main() {
     intrusionsRefused: intrusions,
     phpStartupWarnings,
     crossPoolSaves,
+    linked,
     counts,
   };
+  if (!options['cross-pool']) {
+    for (const kind of ['links added', 'links to a missing team refused', 'links already there refused', 'teams kept as referred']) {
+      if (!linked[kind]) problem(`linker: no ${kind}`);
+    }
+  }
   if (options['outage-at'] !== undefined) {
     const inFlight = { saved: 0, failed: 0, unknown: 0 };
     for (const s of journal) if (s.inFlight) inFlight[s.outcome]++;

@@ -75,8 +75,13 @@ class TabulonListing extends TabulonPart
         if ($query !== '') {
             if (isset($this->fields[$search_column])) {
                 // "!" escapes in the pattern, so a backslash stays an ordinary character whatever the SQL mode;
-                // "%" and "_" keep their meaning.
-                $conditions[] = TabulonDatabase::name($search_column) . ' LIKE '
+                // "%" and "_" keep their meaning. A shape is searched in the text the page shows of it.
+                $searched = TabulonDatabase::name($search_column);
+                $column = $this->table->column($search_column);
+                if ($column !== null && $column['spatial']) {
+                    $searched = 'ST_AsText(' . $searched . ')';
+                }
+                $conditions[] = $searched . ' LIKE '
                     . $this->db->text_literal('%' . str_replace('!', '!!', $search_value) . '%') . " ESCAPE '!'";
             } else {
                 $conditions[] = '0';

@@ -200,6 +200,8 @@ class RefusalsTest extends RuntimeTestCase
             array('spot', 'Spot')));
         $this->assertStringContainsString('<td>1</td><td>Square</td><td>POLYGON((0 0,4 0,4 4,0 4,0 0))</td><td>POINT(1 2)</td>',
             $this->view($path));
+        $this->assertStringContainsString('<td>1</td><td>Square</td>', $this->view($path . '?q=' . urlencode('spot:POINT(1 ')));
+        $this->assertStringContainsString('<td>No results</td>', $this->view($path . '?q=' . urlencode('spot:POINT(9')));
         $form = $this->view($path . '?action=edit&id=1');
         $this->assertStringContainsString('id="spot" placeholder="" value="POINT(1 2)"', $form);
 

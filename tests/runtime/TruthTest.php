@@ -60,6 +60,20 @@ class TruthTest extends RuntimeTestCase
             self::rows('SELECT name, price FROM items ORDER BY id'));
     }
 
+    // A trigger moves the record out of the filter after the check before the write: the record stays, and the
+    // alert says so, with its key and the value the trigger stored, and not that nothing was saved.
+    public function testTableThatCannotUndoTellsOfARecordStoredOutsideTheFilter()
+    {
+        $path = $this->publishItems('MyISAM', "'price < 100'");
+        self::sql('CREATE TRIGGER items_raise BEFORE INSERT ON items FOR EACH ROW SET NEW.price = NEW.price * 100');
+        $listing = $this->followRedirect($this->submitForm($path . '?action=new', array('name' => 'Lamp', 'price' => '5')));
+        $this->assertStringStartsWith(Markup::dangerAlert('This table cannot undo a change, so the record was stored (No. =&gt; 1),'
+            . ' although it does not meet the page\'s filter and this page does not list it. Price is stored as "500.00".'),
+            $listing);
+        $this->assertStringNotContainsString('nothing was saved', $listing);
+        $this->assertSame(array(array('name' => 'Lamp', 'price' => '500.00')), self::rows('SELECT name, price FROM items'));
+    }
+
     public function testTransactionalTableUndoesWhatTheDatabaseWouldChange()
     {
         $path = $this->publishItems('InnoDB');

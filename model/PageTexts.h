@@ -1,0 +1,43 @@
+// The texts the published page shows a visitor: the catalogue of their ids with the English defaults, and the
+// ready translations, one table per language (model/languages/*.inc).
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pv {
+
+struct PageText
+{
+    const wchar_t* id;
+    // The text; "{name}" stands for what the runtime puts in (a field's title, a value, a size).
+    const wchar_t* text;
+};
+
+struct PageLanguage
+{
+    // The language's tag as <html lang> takes it.
+    const wchar_t* code;
+    // The name the designer picks it by.
+    const wchar_t* name;
+    bool rightToLeft;
+    // Every text of the catalogue, in catalogue order.
+    std::span<const PageText> texts;
+};
+
+// English is the first language and its table is the catalogue.
+const wchar_t kDefaultLanguage[] = L"en";
+
+// Every text the page shows, in English, in catalogue order.
+std::span<const PageText> TextCatalogue();
+// The languages ready to pick, English first.
+std::span<const PageLanguage> PageLanguages();
+// The language of that tag, or null.
+const PageLanguage* FindPageLanguage(const std::wstring& code);
+// The text of that id in that language, or null for an id the catalogue does not hold.
+const wchar_t* TranslatedText(const PageLanguage& language, const std::wstring& id);
+// The names of the "{name}" placeholders in a text, in order of appearance.
+std::vector<std::wstring> Placeholders(const std::wstring& text);
+
+} // namespace pv

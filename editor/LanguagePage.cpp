@@ -1,6 +1,9 @@
 // The Language page: the texts go to and from their edits unchanged, blanks included.
 #include "LanguagePage.h"
 
+#include <windows.h>
+
+#include "../model/PageTexts.h"
 #include "../resources/resource.h"
 
 namespace {
@@ -26,9 +29,70 @@ const pv::SettingBinding kBindings[] = {
     Edit(&S::m_strLabelConfirmDelete, IDC_LABEL_CONFIRM_DELETE),
 };
 
+// Which text of the catalogue each edit holds.
+const struct
+{
+    int controlId;
+    const wchar_t* textId;
+} kEditTexts[] = {
+    {IDC_LABEL_ADD_RECORD, L"add_record"}, {IDC_LABEL_RESET_SEARCH, L"reset_search"}, {IDC_LABEL_SEARCH, L"search"},
+    {IDC_LABEL_CANCEL, L"cancel"},         {IDC_LABEL_SAVE, L"save"},                 {IDC_LABEL_SAVED, L"saved"},
+    {IDC_LABEL_DELETE, L"delete"},         {IDC_LABEL_EDIT, L"edit"},                 {IDC_LABEL_PREVIOUS, L"previous"},
+    {IDC_LABEL_NEXT, L"next"},             {IDC_LABEL_NO_RESULTS, L"no_results"},     {IDC_LABEL_DELETED, L"deleted"},
+    {IDC_LABEL_VALIDATION_ERROR, L"error_validate"}, {IDC_LABEL_OK, L"ok"},           {IDC_LABEL_CONFIRM_DELETE, L"confirm_delete"},
+};
+
+int LanguageIndex(const std::wstring& code)
+{
+    const auto languages = pv::PageLanguages();
+    for (size_t i = 0; i < languages.size(); ++i)
+        if (&languages[i] == &pv::PageLanguageOf(code))
+            return static_cast<int>(i);
+    return 0;
+}
+
 } // namespace
 
+const pv::MessageMapEntry CLanguagePage::s_messageMap[] = {
+    pv::OnCommand(IDC_LANGUAGE, CBN_SELCHANGE, &CLanguagePage::OnSelChangeLanguage),
+};
+
 CLanguagePage::CLanguagePage(PvSettings& settings) : CSettingsPage(IDD_LANGUAGE, settings, kBindings) {}
+
+pv::MessageMap CLanguagePage::GetMessageMap() const
+{
+    return pv::MakeMessageMap(s_messageMap);
+}
+
+BOOL CLanguagePage::OnInitDialog()
+{
+    // The list is filled before the base's exchange selects the page's language in it.
+    m_cbLanguage.Attach(GetItem(IDC_LANGUAGE));
+    for (const pv::PageLanguage& language : pv::PageLanguages())
+        m_cbLanguage.AddString(language.name);
+    return CSettingsPage::OnInitDialog();
+}
+
+void CLanguagePage::DoDataExchange(pv::CDataExchange& dx)
+{
+    CSettingsPage::DoDataExchange(dx);
+    const int loaded = LanguageIndex(m_settings.m_strLanguage);
+    int32_t index = loaded;
+    pv::DDX_CBIndex(dx, IDC_LANGUAGE, index);
+    // A tag the list does not hold (a settings text may name any) stays until the designer picks another.
+    if (dx.Saving() && index >= 0 && index != loaded)
+        m_settings.m_strLanguage = pv::PageLanguages()[static_cast<size_t>(index)].code;
+}
+
+void CLanguagePage::OnSelChangeLanguage()
+{
+    const int index = m_cbLanguage.GetCurSel();
+    if (index < 0)
+        return;
+    const pv::PageLanguage& language = pv::PageLanguages()[static_cast<size_t>(index)];
+    for (const auto& edit : kEditTexts)
+        SetWindowTextW(GetItem(edit.controlId), pv::TranslatedText(language, edit.textId));
+}
 
 std::span<const pv::SettingBinding> CLanguagePage::Table()
 {

@@ -6,6 +6,7 @@
 #include "../generate/ScriptBlock.h"
 #include "../generate/StyleSheet.h"
 #include "../publish/PublishFolders.h"
+#include "../model/PageTexts.h"
 #include "../model/SettingsTable.h"
 
 CPagevaneExtension::CPagevaneExtension()
@@ -29,7 +30,10 @@ void CPagevaneExtension::Serialize(CArchive& ar)
 std::wstring CPagevaneExtension::GetStartofPageHTML() { return pv::StartOfPageCode(*this); }
 std::wstring CPagevaneExtension::GetHtml(const std::wstring&) { return pv::BodyCode(*this); }
 std::wstring CPagevaneExtension::GetHeaderHtml() { return pv::ScriptBlock(*this, GetPublishSubFolder(L"x.js")); }
-std::wstring CPagevaneExtension::GetCSS() { return pv::StyleSheet(*this); }
+std::wstring CPagevaneExtension::GetCSS()
+{
+    return pv::StyleSheet(*this, pv::PageLanguageOf(m_strLanguage).rightToLeft);
+}
 
 void CPagevaneExtension::SetPublishFolders(const PvStringArray& list)
 {

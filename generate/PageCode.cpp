@@ -2,6 +2,7 @@
 #include "PageCode.h"
 
 #include "../model/FieldDefinition.h"
+#include "../model/PageTexts.h"
 #include "TextLiteral.h"
 
 namespace pv {
@@ -162,7 +163,7 @@ std::wstring StartOfPageCode(const PvSettings& s)
 std::wstring BodyCode(const PvSettings& s)
 {
     std::wstring out;
-    out += L"<div id=\"$ID$\">\r\n";
+    out += L"<div id=\"$ID$\"" + LanguageAttributes(s.m_strLanguage) + L">\r\n";
     out += L"<?php\r\n";
     out += L"$tabledit = new Tabulon();\r\n";
     AppendProperty(out, L"mysql_database", s.m_strDatabase);

@@ -92,9 +92,29 @@ void AppendKeyboardAndPhoneRules(std::wstring& out, const PvStyleSettings& s)
     out += L"}\r\n";
 }
 
+// The object's element carries dir="rtl": text and table cells follow it by themselves; what the rules above place
+// by side (the page links' floats, overlaps and rounded ends, the alert's close button) is mirrored here.
+void AppendRightToLeftRules(std::wstring& out, const PvStyleSettings& s)
+{
+    const std::wstring buttonRadius = IntToString(s.m_nButtonBorderRadius);
+    AppendRule(out, L"#$ID$ .pagination > li > a, #$ID$ .pagination > li > span",
+               {L"float: right;", L"margin-left: 0;", L"margin-right: -1px;"});
+    AppendRule(out, L"#$ID$ .pagination > li:first-child > a, #$ID$ .pagination > li:first-child > span",
+               {L"margin-right: 0;", L"border-radius: 0;", L"border-bottom-right-radius: " + buttonRadius + L"px;",
+                L"border-top-right-radius: " + buttonRadius + L"px;"});
+    AppendRule(out, L"#$ID$ .pagination > li:last-child > a, #$ID$ .pagination > li:last-child > span",
+               {L"border-bottom-right-radius: 0;", L"border-top-right-radius: 0;",
+                L"border-bottom-left-radius: " + buttonRadius + L"px;", L"border-top-left-radius: " + buttonRadius + L"px;"});
+    AppendRule(out, L"#$ID$ .pagination > li:first-child:last-child > a, #$ID$ .pagination > li:first-child:last-child > span",
+               {L"border-radius: " + buttonRadius + L"px;"});
+    AppendRule(out, L"#$ID$ .close", {L"float: left;"});
+    AppendRule(out, L"#$ID$ .alert-dismissible", {L"padding-right: 15px;", L"padding-left: 35px;"});
+    AppendRule(out, L"#$ID$ .alert-dismissible .close", {L"right: auto;", L"left: 0px;"});
+}
+
 } // namespace
 
-std::wstring StyleSheet(const PvStyleSettings& s)
+std::wstring StyleSheet(const PvStyleSettings& s, bool rightToLeft)
 {
     const std::wstring size = pv::FontSizeToPixels(s.m_nFontSize);
     const std::wstring shadow = pv::ColorToRgba(s.m_crFocus, 153);
@@ -211,6 +231,8 @@ std::wstring StyleSheet(const PvStyleSettings& s)
     AppendRule(out, L".alert-success ", {L"background-color: #dff0d8;", L"border-color: #d6e9c6;", L"color: #3c763d;"});
     AppendRule(out, L".alert-danger", {L"background-color: #f2dede;", L"border-color: #ebccd1;", L"color: #a94442;"});
     AppendKeyboardAndPhoneRules(out, s);
+    if (rightToLeft)
+        AppendRightToLeftRules(out, s);
     return out;
 }
 

@@ -7,6 +7,7 @@
 
 namespace pv {
 
-std::wstring StyleSheet(const PvStyleSettings& style);
+// A page in a language written right to left gets the rules that mirror what the others place by side.
+std::wstring StyleSheet(const PvStyleSettings& style, bool rightToLeft = false);
 
 } // namespace pv

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "../model/PageTexts.h"
+#include "../model/SettingsTable.h"
 #include "../platform/StringUtil.h"
 #include "FileIO.h"
 #include "HostError.h"
@@ -37,6 +39,20 @@ std::wstring EscapeHtml(const std::wstring& text)
         }
     }
     return out;
+}
+
+// The page's language is its first object's, read from the object's record as the settings command reads it;
+// English for a page without objects.
+std::wstring PageLanguageCode(const Document& doc)
+{
+    if (doc.objects.empty())
+        return pv::kDefaultLanguage;
+    CArchive record;
+    doc.objects.front().object->Serialize(record);
+    CArchive reader(record.Buffer());
+    PvSettings values;
+    pv::SerializeSettings(reader, values);
+    return pv::PageLanguageOf(values.m_strLanguage).code;
 }
 
 } // namespace
@@ -116,8 +132,10 @@ std::wstring BuildPage(const Document& doc, const std::wstring& title, const PvS
     std::wstring page;
     for (const std::wstring& start : starts)
         page += start;
-    // The object's labels are English unless the designer changes them; a phone lays the page out at its own width.
-    page += L"<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n";
+    // The page speaks its object's language, and a phone lays the page out at its own width.
+    const pv::PageLanguage& language = pv::PageLanguageOf(PageLanguageCode(doc));
+    page += std::wstring(L"<!DOCTYPE html>\r\n<html lang=\"") + language.code + L"\"" +
+            (language.rightToLeft ? L" dir=\"rtl\"" : L"") + L">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n";
     page += L"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n";
     page += L"<title>" + EscapeHtml(title) + L"</title>\r\n";
     const std::wstring prefix = scriptFolder.empty() ? std::wstring() : scriptFolder + L"/";

@@ -100,6 +100,21 @@ const PageLanguage* FindPageLanguage(const std::wstring& code)
     return nullptr;
 }
 
+const PageLanguage& PageLanguageOf(const std::wstring& code)
+{
+    const PageLanguage* language = FindPageLanguage(code);
+    return language ? *language : kLanguages[0];
+}
+
+std::wstring LanguageAttributes(const std::wstring& code)
+{
+    const PageLanguage& language = PageLanguageOf(code);
+    if (&language == &kLanguages[0])
+        return std::wstring();
+    // The tags are the table's own, so they need no quoting.
+    return std::wstring(L" lang=\"") + language.code + L"\"" + (language.rightToLeft ? L" dir=\"rtl\"" : L"");
+}
+
 const wchar_t* TranslatedText(const PageLanguage& language, const std::wstring& id)
 {
     for (const PageText& text : language.texts)

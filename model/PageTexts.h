@@ -35,6 +35,11 @@ std::span<const PageText> TextCatalogue();
 std::span<const PageLanguage> PageLanguages();
 // The language of that tag, or null.
 const PageLanguage* FindPageLanguage(const std::wstring& code);
+// The language of that tag, or English for a tag that is none of them (a settings text may name any).
+const PageLanguage& PageLanguageOf(const std::wstring& code);
+// The attributes the page's language gives an element: none for English, else ` lang="TAG"` and, for a language
+// written right to left, ` dir="rtl"`.
+std::wstring LanguageAttributes(const std::wstring& code);
 // The text of that id in that language, or null for an id the catalogue does not hold.
 const wchar_t* TranslatedText(const PageLanguage& language, const std::wstring& id);
 // The names of the "{name}" placeholders in a text, in order of appearance.

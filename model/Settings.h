@@ -79,6 +79,10 @@ struct PvLabelSettings
     std::wstring m_strLabelConfirmDelete;
     std::wstring m_strLabelDeleted;
     std::wstring m_strLabelOk;
+    // The page's language, a tag of the bundled translations (PageTexts.h): the published page's lang, its
+    // direction, and the texts a pick of it fills. English, as a record without it stands for; stored from
+    // record version 102 on.
+    std::wstring m_strLanguage = L"en";
 };
 
 // Who may change what on the published page; all on and empty are today's page, which changes every row inside

@@ -45,6 +45,13 @@ constexpr Setting Since(int32_t version, Setting row)
     return row;
 }
 
+// A row appended by a later record version that has a default, the same as what a record from before it stands for.
+constexpr Setting Added(int32_t version, Setting row)
+{
+    row.version = version;
+    return row;
+}
+
 // A row named after its member, so that the name is written once.
 #define PV_WIDE(text) L##text
 #define PV_NAME(member) PV_WIDE(#member)
@@ -117,6 +124,8 @@ const Setting kSettings[] = {
     Since(101, PV_SETTING(TextArray, m_arrReadOnlyFields)),
     Since(101, PV_SETTING(Text, m_strChangeCondition)),
     Since(101, PV_SETTING(Text, m_strRowCondition)),
+    // Version 102.
+    Added(102, PV_SETTING(Text, m_strLanguage, L"en")),
 };
 
 #undef PV_SETTING

@@ -63,6 +63,7 @@ TEST(Settings, NewObjectHasTheDefaults)
     EXPECT_TRUE(o.m_arrReadOnlyFields.empty());
     EXPECT_TRUE(o.m_strChangeCondition.empty());
     EXPECT_TRUE(o.m_strRowCondition.empty());
+    EXPECT_EQ(o.m_strLanguage, L"en");
 #ifdef TABULON_RECORD_THROUGH_DLL
     EXPECT_TRUE(o.m_arrPublishFolders.empty());
     EXPECT_EQ(o.m_nDisplayMode, 1);
@@ -116,7 +117,10 @@ TEST(Settings, SetDefaultsResetsStyleAndTextsAndKeepsTheRest)
     o.m_bAllowDelete = 0;
     o.m_arrReadOnlyFields = {L"id"};
     o.m_strChangeCondition = L"false";
+    o.m_strLanguage = L"de";
     o.SetDefaults();
+    // The language goes back to English with the texts.
+    EXPECT_EQ(o.m_strLanguage, L"en");
     // Who may change what is the site's like the filter, and stays.
     EXPECT_EQ(o.m_bAllowDelete, 0);
     EXPECT_EQ(o.m_arrReadOnlyFields.size(), 1u);
@@ -328,15 +332,51 @@ TEST(SettingsRecord, AnyOneSettingOf101MakesA101RecordAndNoneKeeps100)
     }
 }
 
+TEST(SettingsRecord, Version102AppendsTheLanguageAfter101AndEarlierRecordsReadAsEnglish)
+{
+    RecordSubject custom;
+    Customise(custom);
+    const Bytes first = Store(custom);
+    // The language alone makes a 102 record, which carries 101's settings at their values before it.
+    custom.m_strLanguage = L"de";
+    const Bytes bytes = Store(custom);
+    Record expected;
+    expected.I(102);
+    expected.bytes.insert(expected.bytes.end(), first.begin() + 4, first.end());
+    expected.I(1).I(1).I(1).A0().S("").S("").S("de");
+    EXPECT_EQ(bytes, expected.bytes);
+    RecordSubject back;
+    Load(back, bytes);
+    EXPECT_EQ(back.m_strLanguage, L"de");
+    EXPECT_EQ(Store(back), bytes);
+
+    // English, the language a record before 102 stands for, keeps the record as it was, byte for byte.
+    custom.m_strLanguage = L"en";
+    EXPECT_EQ(Store(custom), first);
+    RestrictAccess(custom);
+    const Bytes access = Store(custom);
+    EXPECT_EQ(access[0], 101);
+    for (const Bytes* earlier : {&first, &access})
+    {
+        RecordSubject loaded;
+        loaded.m_strLanguage = L"ja";
+        Load(loaded, *earlier);
+        EXPECT_EQ(loaded.m_strLanguage, L"en");
+        EXPECT_EQ(Store(loaded), *earlier);
+    }
+}
+
 TEST(SettingsRecord, ANewerVersionIsRefusedBeforeAnyMemberChanges)
 {
     RecordSubject custom;
     Customise(custom);
     RestrictAccess(custom);
+    custom.m_strLanguage = L"ar";
     Bytes bytes = Store(custom);
-    // A version 102 record would carry more after 101's settings; the object must not guess at any of it.
+    ASSERT_EQ(bytes[0], 102);
+    // A version 103 record would carry more after 102's settings; the object must not guess at any of it.
     bytes.insert(bytes.end(), {0xFF, 0xFE, 0xFF, 0x00});
-    for (uint32_t v : {102u, 1000u, 0x7FFFFFFFu})
+    for (uint32_t v : {103u, 1000u, 0x7FFFFFFFu})
     {
         Record version;
         version.I(v);

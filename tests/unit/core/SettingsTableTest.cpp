@@ -38,7 +38,7 @@ const Named kMembers[] = {
     PV_MEMBER(m_strLabelNoResults), PV_MEMBER(m_strLabelValidationError), PV_MEMBER(m_strLabelConfirmDelete),
     PV_MEMBER(m_strLabelDeleted), PV_MEMBER(m_strLabelOk),
     PV_MEMBER(m_bAllowAdd), PV_MEMBER(m_bAllowEdit), PV_MEMBER(m_bAllowDelete), PV_MEMBER(m_arrReadOnlyFields),
-    PV_MEMBER(m_strChangeCondition), PV_MEMBER(m_strRowCondition),
+    PV_MEMBER(m_strChangeCondition), PV_MEMBER(m_strRowCondition), PV_MEMBER(m_strLanguage),
 };
 
 TEST(SettingsTable, EveryNameIsItsOwnMemberAndEveryMemberHasOneRow)

@@ -52,8 +52,10 @@ int main(int argc, char** argv)
     restricted.m_arrReadOnlyFields = {L"name", L"state"};
     restricted.m_strChangeCondition = L"!empty($_SESSION['staff'])";
     restricted.m_strRowCondition = L"\"owner_id = \" . (int)$_SESSION['uid']";
+    PvSettings arabic = restricted;
+    arabic.m_strLanguage = L"ar";
     const bool ok = Write(folder, "new-object", fresh) && Write(folder, "configured", configured) && Write(folder, "wide", wide) &&
-                    Write(folder, "version-101", restricted);
+                    Write(folder, "version-101", restricted) && Write(folder, "version-102", arabic);
     if (!ok)
         std::perror(folder.c_str());
     return ok ? 0 : 1;

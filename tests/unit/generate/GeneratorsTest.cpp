@@ -53,6 +53,40 @@ TEST(Generators, GoldenTextsOfTheDefaultsAndOfEverySettingChanged)
     EXPECT_EQ(pv::StyleSheet(changed), ReadGolden("changed.css"));
 }
 
+TEST(Generators, ThePagesLanguageMarksTheElementAndARightToLeftOneMirrorsTheRules)
+{
+    const std::wstring body = ReadGolden("defaults.body");
+    const std::wstring css = ReadGolden("defaults.css");
+    const struct
+    {
+        const wchar_t* language;
+        const wchar_t* opening;
+    } cases[] = {
+        {L"en", L"<div id=\"$ID$\">"},
+        {L"de", L"<div id=\"$ID$\" lang=\"de\">"},
+        {L"zh-Hans", L"<div id=\"$ID$\" lang=\"zh-Hans\">"},
+        {L"ar", L"<div id=\"$ID$\" lang=\"ar\" dir=\"rtl\">"},
+        {L"\" onclick=\"x", L"<div id=\"$ID$\">"},
+    };
+    for (const auto& c : cases)
+    {
+        PvSettings s = Defaults();
+        s.m_strLanguage = c.language;
+        std::wstring expected = body;
+        expected.replace(0, std::wstring(L"<div id=\"$ID$\">").size(), c.opening);
+        EXPECT_EQ(pv::BodyCode(s), expected) << testing::PrintToString(c.language);
+        EXPECT_EQ(pv::ScriptBlock(s, L""), ReadGolden("defaults.head"));
+    }
+    // Left to right the stylesheet is today's; right to left it adds the mirrored rules after all of today's.
+    EXPECT_EQ(pv::StyleSheet(Defaults(), false), css);
+    const std::wstring mirrored = pv::StyleSheet(Defaults(), true);
+    ASSERT_EQ(mirrored.substr(0, css.size()), css);
+    const std::wstring added = mirrored.substr(css.size());
+    for (const wchar_t* rule : {L"float: right;", L"margin-right: -1px;", L"border-bottom-right-radius: 4px;",
+                                L"#$ID$ .close\r\n{\r\n   float: left;\r\n}", L"right: auto;"})
+        EXPECT_NE(added.find(rule), std::wstring::npos) << testing::PrintToString(rule);
+}
+
 TEST(Generators, WhoMayChangeWhatGainsALineForEachSettingThatDiffers)
 {
     const PvSettings access = Imported("access.settings");

@@ -76,9 +76,10 @@ class Bindings : public SheetTest
 
 TEST_F(Bindings, EveryEditedSettingIsBoundOnceAndOnlySettingsAreBound)
 {
-    // Edited by the pages themselves: the fields' list and the two font lists; not edited: the id and spares.
+    // Edited by the pages themselves: the fields' list, the two font lists and the language list; not edited: the
+    // id and spares.
     const std::set<std::wstring> unbound = {L"m_nID", L"m_arrFields", L"m_strFontName", L"m_nFontSize", L"m_nSpare1",
-                                            L"m_nSpare2"};
+                                            L"m_nSpare2", L"m_strLanguage"};
     std::map<std::wstring, int> bound;
     for (const PageTable& page : PageTables())
         for (const pv::SettingBinding& row : page.rows)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "model/PageTexts.h"
 #include "editor/HelpDocument.h"
 #include "platform/StringUtil.h"
 #include "resources/resource.h"
@@ -260,6 +261,52 @@ TEST_F(PropertiesSheet, LanguagePageShowsEachTextInItsEditAndStoresBlanksAndEmpt
     EXPECT_EQ(m_object.m_strLabelNext, L"  Weiter  ");
     EXPECT_EQ(m_object.m_strLabelValidationError, L"Please complete required fields => ");
     EXPECT_EQ(m_object.m_strLabelDeleted, L"Deleted");
+}
+
+TEST_F(PropertiesSheet, PickingALanguageFillsEveryTextWithItsTranslationAndStoresTheLanguage)
+{
+    const std::pair<int, const wchar_t*> texts[] = {
+        {IDC_LABEL_ADD_RECORD, L"add_record"}, {IDC_LABEL_RESET_SEARCH, L"reset_search"}, {IDC_LABEL_SEARCH, L"search"},
+        {IDC_LABEL_CANCEL, L"cancel"},         {IDC_LABEL_SAVE, L"save"},                 {IDC_LABEL_SAVED, L"saved"},
+        {IDC_LABEL_DELETE, L"delete"},         {IDC_LABEL_EDIT, L"edit"},                 {IDC_LABEL_PREVIOUS, L"previous"},
+        {IDC_LABEL_NEXT, L"next"},             {IDC_LABEL_NO_RESULTS, L"no_results"},     {IDC_LABEL_DELETED, L"deleted"},
+        {IDC_LABEL_VALIDATION_ERROR, L"error_validate"}, {IDC_LABEL_OK, L"ok"},           {IDC_LABEL_CONFIRM_DELETE, L"confirm_delete"},
+    };
+    OpenSheet();
+    ASSERT_TRUE(SelectPage(m_sheet, 2));
+    HWND page = CurrentPage(m_sheet);
+    HWND combo = Item(page, IDC_LANGUAGE);
+    const auto languages = pv::PageLanguages();
+    ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(languages.size()));
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0) << "a new object's page is English";
+    int german = -1;
+    for (size_t i = 0; i < languages.size(); ++i)
+        if (std::wstring(languages[i].code) == L"de")
+            german = static_cast<int>(i);
+    ASSERT_GE(german, 0);
+    ChooseComboItem(page, IDC_LANGUAGE, german);
+    for (const auto& [id, text] : texts)
+        EXPECT_EQ(ItemText(page, id), pv::TranslatedText(languages[german], text)) << "edit " << id;
+    Sleep(150);
+    SaveScreenshot(m_sheet, L"sheet-language-german");
+    // The designer may change any text after the pick.
+    Type(page, IDC_LABEL_OK, L"Los");
+    ASSERT_TRUE(SelectPage(m_sheet, 0));
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(m_object.m_strLanguage, L"de");
+    EXPECT_EQ(m_object.m_strLabelAddRecord, L"Datensatz hinzufügen");
+    EXPECT_EQ(m_object.m_strLabelOk, L"Los");
+
+    // Opened again, the page shows the stored language; a tag the list lacks stays unless another is picked.
+    OpenSheet();
+    ASSERT_TRUE(SelectPage(m_sheet, 2));
+    EXPECT_EQ(SendMessageW(Item(CurrentPage(m_sheet), IDC_LANGUAGE), CB_GETCURSEL, 0, 0), german);
+    CloseWith(PSBTN_CANCEL);
+    m_object.m_strLanguage = L"fa";
+    OpenSheet();
+    ASSERT_TRUE(SelectPage(m_sheet, 2));
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(m_object.m_strLanguage, L"fa");
 }
 
 TEST_F(PropertiesSheet, HelpOnEveryPageOpensTheDocumentBesideTheDllAndTheSheetStaysOpen)

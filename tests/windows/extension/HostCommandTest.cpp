@@ -119,10 +119,12 @@ const char kEverySetting[] =
     "m_crButtonDeleteBorder=#252627\nm_crEditorBackground=#28292A\nm_crEditorText=#2B2C2D\nm_crEditorBorder=#2E2F30\n"
     "m_nEditorBorderWidth=2\nm_nEditorBorderRadius=0\nm_nEditorPaddingH=5\nm_nEditorPaddingV=7\n"
     "m_bAllowAdd=0\nm_bAllowEdit=1\nm_bAllowDelete=0\nm_arrReadOnlyFields=name\nm_arrReadOnlyFields=state\n"
-    "m_strChangeCondition=!empty($_SESSION['staff'])\nm_strRowCondition=\"`owner` = \" . (int)$_SESSION['uid']\n";
+    "m_strChangeCondition=!empty($_SESSION['staff'])\nm_strRowCondition=\"`owner` = \" . (int)$_SESSION['uid']\n"
+    "m_strLanguage=ar\n";
 // The same without the settings of record version 101, which then print at their defaults.
 const std::string kFirstLayout = std::string(kEverySetting).substr(0, std::string(kEverySetting).find("m_bAllowAdd="));
-const char kAccessDefaults[] = "m_bAllowAdd=1\nm_bAllowEdit=1\nm_bAllowDelete=1\nm_strChangeCondition=\nm_strRowCondition=\n";
+const char kAccessDefaults[] = "m_bAllowAdd=1\nm_bAllowEdit=1\nm_bAllowDelete=1\nm_strChangeCondition=\nm_strRowCondition=\n"
+                               "m_strLanguage=en\n";
 
 TEST(HostCommands, InfoShowsWhatTheExportsAndTheObjectSay)
 {
@@ -237,39 +239,39 @@ TEST(HostCommands, ABrokenDocumentIsReportedNotTrusted)
 
 TEST(HostCommands, RecordVersionsAcrossTheHost)
 {
-    const std::wstring first = TempFile(L"v100.txt"), every = TempFile(L"v101.txt");
-    const std::wstring doc100 = TempFile(L"v100.pvd"), doc101 = TempFile(L"v101.pvd"), doc102 = TempFile(L"v102.pvd");
+    const std::wstring first = TempFile(L"v100.txt"), every = TempFile(L"v102.txt");
+    const std::wstring doc100 = TempFile(L"v100.pvd"), docEvery = TempFile(L"v102.pvd"), docNewer = TempFile(L"v103.pvd");
     WriteText(first, kFirstLayout);
     WriteText(every, kEverySetting);
     ASSERT_EQ(Pagevane(L"import " + Quoted(first) + L" " + Quoted(doc100)).exitCode, 0u);
-    ASSERT_EQ(Pagevane(L"import " + Quoted(every) + L" " + Quoted(doc101)).exitCode, 0u);
-    const std::string bytes100 = ReadText(doc100), bytes101 = ReadText(doc101);
+    ASSERT_EQ(Pagevane(L"import " + Quoted(every) + L" " + Quoted(docEvery)).exitCode, 0u);
+    const std::string bytes100 = ReadText(doc100), bytesEvery = ReadText(docEvery);
     // The host's header and the object's place take 32 bytes; the record's version follows.
     const size_t version = 32;
     ASSERT_GT(bytes100.size(), version + 4);
     EXPECT_EQ(bytes100.substr(version, 4), std::string("d\0\0\0", 4)) << "no new setting: a version-100 record";
-    EXPECT_EQ(bytes101.substr(version, 4), std::string("e\0\0\0", 4));
-    // Version 101 is the first layout byte for byte, then its settings.
-    std::string asFirst = bytes101.substr(0, bytes100.size());
+    EXPECT_EQ(bytesEvery.substr(version, 4), std::string("f\0\0\0", 4));
+    // Version 102 is the first layout byte for byte, then the settings of 101 and 102.
+    std::string asFirst = bytesEvery.substr(0, bytes100.size());
     asFirst[version] = 'd';
     EXPECT_EQ(asFirst, bytes100);
 
     Result r = Pagevane(L"settings " + Quoted(doc100));
     ASSERT_EQ(r.exitCode, 0u) << r.err;
     EXPECT_EQ(r.out, kFirstLayout + kAccessDefaults);
-    r = Pagevane(L"settings " + Quoted(doc101));
+    r = Pagevane(L"settings " + Quoted(docEvery));
     ASSERT_EQ(r.exitCode, 0u) << r.err;
     EXPECT_EQ(r.out, kEverySetting);
 
-    std::string bytes102 = bytes101;
-    bytes102[version] = 'f';
-    WriteText(doc102, bytes102);
-    r = Pagevane(L"settings " + Quoted(doc102));
+    std::string bytesNewer = bytesEvery;
+    bytesNewer[version] = 'g';
+    WriteText(docNewer, bytesNewer);
+    r = Pagevane(L"settings " + Quoted(docNewer));
     EXPECT_EQ(r.exitCode, 1u);
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_NE(r.err.find("cannot be opened: the object's settings were saved by a newer Tabulon"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
-    EXPECT_EQ(ReadText(doc102), bytes102) << "a refused document is left as it was";
+    EXPECT_EQ(ReadText(docNewer), bytesNewer) << "a refused document is left as it was";
 }
 
 TEST(HostCommands, PublishThatCannotWriteAFileNamesItAndFails)
@@ -312,6 +314,40 @@ TEST(HostCommands, PublishFolderWithCapitalsIsTheFolderOfTheFilesAndOfTheAddress
     const std::string page = ReadText(site + L"\\index.php");
     for (const char* address : {"src=\"JS/jquery-1.11.1.min.js\"", "src=\"JS/util.min.js\"", "src=\"JS/alert.min.js\""})
         EXPECT_NE(page.find(address), std::string::npos) << address;
+    RemoveTree(site);
+}
+
+TEST(HostCommands, PublishWritesThePagesLanguageAndItsDirection)
+{
+    const std::wstring settings = TempFile(L"language.txt"), doc = TempFile(L"language.pvd"), site = TempFile(L"language-site");
+    const struct
+    {
+        const char* settings;
+        const char* html;
+        const char* element;
+    } cases[] = {
+        {"m_strTable=t\n", "<html lang=\"en\">\r\n", "<div id=\"Tabulon1\">\r\n"},
+        {"m_strTable=t\nm_strLanguage=de\n", "<html lang=\"de\">\r\n", "<div id=\"Tabulon1\" lang=\"de\">\r\n"},
+        {"m_strTable=t\nm_strLanguage=ar\n", "<html lang=\"ar\" dir=\"rtl\">\r\n",
+         "<div id=\"Tabulon1\" lang=\"ar\" dir=\"rtl\">\r\n"},
+        // A tag that is none of the bundled languages publishes as English, so no attribute carries it unquoted.
+        {"m_strTable=t\nm_strLanguage=x\" onload=\"alert(1)\n", "<html lang=\"en\">\r\n", "<div id=\"Tabulon1\">\r\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.settings);
+        WriteText(settings, c.settings);
+        ASSERT_EQ(Pagevane(L"import " + Quoted(settings) + L" " + Quoted(doc)).exitCode, 0u);
+        RemoveTree(site);
+        const Result r = Pagevane(L"publish " + Quoted(doc) + L" " + Quoted(site));
+        ASSERT_EQ(r.exitCode, 0u) << r.err;
+        const std::string page = ReadText(site + L"\\index.php");
+        EXPECT_NE(page.find(c.html), std::string::npos) << page.substr(0, 400);
+        EXPECT_NE(page.find(c.element), std::string::npos);
+        EXPECT_EQ(page.find("alert(1)"), std::string::npos);
+        // The mirrored rules come with a language written right to left only.
+        EXPECT_EQ(page.find("margin-right: -1px;") != std::string::npos, std::string(c.html).find("rtl") != std::string::npos);
+    }
     RemoveTree(site);
 }
 

@@ -94,8 +94,19 @@ class Tabulon
             return;
         }
         $this->mysql_link = $this->db->link();
+        // A listing describes the table from an empty result's metadata, kept for the next listings; the form and
+        // the changes need the description whole, and always ask.
+        $listing = !in_array($this->action, array('new', 'edit', 'del', 'save'), true);
         $this->table = new TabulonTable($this->db, TabulonHtml::text($this->mysql_table),
-            TabulonHtml::text($this->mysql_primary_key));
+            TabulonHtml::text($this->mysql_primary_key), $listing);
+        if ($listing) {
+            $place = implode("\0", array(TabulonHtml::text($this->mysql_host), (string)ini_get('mysqli.default_socket'),
+                TabulonHtml::text($this->mysql_user), TabulonHtml::text($this->mysql_database), TabulonHtml::text($this->mysql_table)));
+            $this->table->keep_description_in(rtrim(sys_get_temp_dir(), '/\\') . DIRECTORY_SEPARATOR . 'tabulon-'
+                . hash_hmac('sha256', $place, TabulonHtml::text($this->mysql_pass)) . '.json',
+                $place . "\0" . TabulonHtml::text($this->mysql_pass));
+        }
+        $this->log_designer_mistakes();
 
         switch ($this->action) {
             case 'new':
@@ -133,7 +144,9 @@ class Tabulon
     {
         $form = new TabulonRecordForm($this->db, $this->table, $this->request, $this->settings());
         if ($this->action === 'edit') {
-            $found = $this->table->read_record($this->request->get('id'), $this->filter(), $this->fields());
+            $identity = $this->table->requested_identity(isset($_GET[TabulonRequest::KEY]) ? $this->request->get(TabulonRequest::KEY)
+                : null, $this->request->get('id'));
+            $found = $this->table->read_record($identity, $this->filter(), $this->fields());
             if ($found['error'] !== '') {
                 // Without the record there is nothing to edit: an empty form would only post nothing.
                 $this->alert .= TabulonHtml::danger_alert(TabulonRefusal::unreadable('record_unreadable', $found['errno'],
@@ -247,6 +260,33 @@ class Tabulon
               . ' stored. Please look at the record before you change it again.'
             : 'The data cannot be reached at the moment. Please try again later.');
         $this->content = '';
+    }
+
+    // A field or a key that names no column of the table is the designer's mistake: the page leaves it out, works
+    // with the rest and tells the server's log, never the visitor.
+    private function log_designer_mistakes()
+    {
+        if ($this->table->error() !== '') {
+            return;
+        }
+        $names = array_keys($this->fields());
+        if (TabulonHtml::text($this->mysql_primary_key) !== '') {
+            $names[] = TabulonHtml::text($this->mysql_primary_key);
+        }
+        $names = array_unique(array_map('strval', $names));
+        foreach ($names as $name) {
+            if (!$this->table->has_column($name) && $this->table->described_from_kept()) {
+                // The kept description may be older than the column.
+                $this->table->forget_description();
+                break;
+            }
+        }
+        foreach ($names as $name) {
+            if (!$this->table->has_column($name)) {
+                error_log('Tabulon: the page names the column "' . $name . '", which the table ' . $this->table->sql_name()
+                    . ' does not have; the page leaves it out. Remove or rename it in the page\'s settings.');
+            }
+        }
     }
 
     private function settings()

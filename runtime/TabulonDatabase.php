@@ -102,11 +102,12 @@ class TabulonDatabase
     // Runs one statement. The result has 'ok', 'errno', 'error', 'rows' (lists of values in select order, null for
     // NULL), 'affected', 'insert_id' and 'warnings' (array(code, text) pairs, without replication notes). A server
     // that is gone or not ready throws TabulonUnreachable; $stores says the statement may store a change on its
-    // own (a COMMIT, a change outside a transaction), whose outcome is then unknown.
-    public function query($sql, $stores = false)
+    // own (a COMMIT, a change outside a transaction), whose outcome is then unknown. $described adds 'fields', the
+    // result's columns as the protocol describes them (name, orgname, type, flags, charsetnr, length, decimals).
+    public function query($sql, $stores = false, $described = false)
     {
         $result = array('ok' => false, 'errno' => 0, 'error' => '', 'rows' => array(), 'affected' => 0, 'insert_id' => 0,
-            'warnings' => array());
+            'warnings' => array(), 'fields' => array());
         $answer = $this->send($sql);
         if ($answer === false) {
             $result['errno'] = mysqli_errno($this->link);
@@ -122,6 +123,10 @@ class TabulonDatabase
         }
         $result['ok'] = true;
         if ($answer instanceof mysqli_result) {
+            if ($described) {
+                $fields = mysqli_fetch_fields($answer);
+                $result['fields'] = is_array($fields) ? $fields : array();
+            }
             while ($row = mysqli_fetch_row($answer)) {
                 $result['rows'][] = $row;
             }
@@ -235,6 +240,13 @@ class TabulonDatabase
     public function text_literal($text)
     {
         return "'" . mysqli_real_escape_string($this->link, $text) . "'";
+    }
+
+    // UTF-8 text as a literal in that character set, written in hexadecimal: no escaping to get wrong, whatever
+    // character set the connection uses.
+    public static function utf8_literal($text)
+    {
+        return '_utf8mb4 ' . self::bytes_literal($text);
     }
 
     // Bytes of any kind as a literal that keeps them: a hexadecimal string, binary.

@@ -28,7 +28,53 @@ class TabulonListing extends TabulonPart
         return isset($this->fields[$name]) && is_array($this->fields[$name]) && !empty($this->fields[$name]['listview']);
     }
 
+    // A listing whose kept description of the table no longer holds (see TabulonTable) is listed once more from
+    // a fresh one.
+    private $stale = false;
+
     public function render()
+    {
+        $page = $this->render_page();
+        if ($this->stale) {
+            $this->stale = false;
+            $this->alert = '';
+            $this->table->forget_description();
+            $page = $this->render_page();
+        }
+        return $page;
+    }
+
+    // The search pattern as a literal: text beyond ASCII in hexadecimal with its character set, so that the statement
+    // reads the same whatever the connection's character set turns out to be (see TabulonDatabase::query), also
+    // when it is the first statement of the request.
+    private function search_literal($pattern)
+    {
+        return preg_match('/[\x80-\xFF]/', $pattern) ? TabulonDatabase::utf8_literal($pattern) : $this->db->text_literal($pattern);
+    }
+
+    // A statement of the listing; one that fails on a kept description marks the listing stale.
+    private function checked_query($sql)
+    {
+        $found = $this->db->query($sql);
+        if (!$found['ok'] && $this->table->described_from_kept()) {
+            $this->stale = true;
+        }
+        return $found;
+    }
+
+    // A statement that reads the columns $read, whose result must also match a kept description.
+    private function rows_query($sql, $read)
+    {
+        $found = $this->db->query($sql, false, $this->table->described_from_kept());
+        if ($this->table->described_from_kept() && (!$found['ok'] || !$this->table->matches_result($read, $found['fields']))) {
+            $this->stale = true;
+            $found['ok'] = false;
+            $found['error'] = $found['error'] !== '' ? $found['error'] : 'The table has changed.';
+        }
+        return $found;
+    }
+
+    private function render_page()
     {
         $script = TabulonHtml::escape(TabulonRequest::script_name());
         $per_page = $this->per_page;
@@ -51,29 +97,40 @@ class TabulonListing extends TabulonPart
                 $this->table->error()));
         }
         $has_key = $this->table->has_column($key);
+        $identity = $this->table->identity();
+        // The key, the columns that name each row and the listed columns, each read once.
         $read = $has_key ? array($key) : array();
-        foreach ($shown as $name) {
-            if ($name !== $key) {
+        foreach (array_merge($identity, $shown) as $name) {
+            if (!in_array($name, $read, true)) {
                 $read[] = $name;
             }
         }
 
-        // Every order ends with the key, so that rows with equal values keep one order on every page.
-        $key_sql = TabulonDatabase::name($key);
+        // Every order ends with the key and the identity's other columns, so that rows with equal values keep one
+        // order on every page.
         $order_column = $key;
-        $order = $key_sql . ' DESC';
+        $direction = ' DESC';
+        $by = array();
         if ($sort !== '' && $this->is_listed($sort) && $this->table->has_column($sort) && $sort !== $key) {
             $order_column = $sort;
             $direction = $sort_order === 'DESC' ? ' DESC' : ' ASC';
-            $order = TabulonDatabase::name($sort) . $direction . ($has_key ? ', ' . $key_sql . $direction : '');
+            $by[] = $sort;
         } elseif ($sort === $key && $this->is_listed($key)) {
-            $order = $key_sql . ($sort_order === 'DESC' ? ' DESC' : ' ASC');
+            $direction = $sort_order === 'DESC' ? ' DESC' : ' ASC';
         }
+        $by = array_unique(array_merge($by, $has_key ? array($key) : array(), $identity));
+        $terms = array();
+        $reversed = array();
+        foreach ($by as $name) {
+            $terms[] = TabulonDatabase::name($name) . $direction;
+            $reversed[] = TabulonDatabase::name($name) . ($direction === ' DESC' ? ' ASC' : ' DESC');
+        }
+        $order = count($terms) > 0 ? implode(', ', $terms) : TabulonDatabase::name($key) . $direction;
 
         list($search_column, $search_value) = $this->request->search();
         $conditions = array();
         if ($query !== '') {
-            if (isset($this->fields[$search_column])) {
+            if (isset($this->fields[$search_column]) && $this->table->has_column($search_column)) {
                 // "!" escapes in the pattern, so a backslash stays an ordinary character whatever the SQL mode;
                 // "%" and "_" keep their meaning. A shape is searched in the text the page shows of it.
                 $searched = TabulonDatabase::name($search_column);
@@ -82,7 +139,7 @@ class TabulonListing extends TabulonPart
                     $searched = 'ST_AsText(' . $searched . ')';
                 }
                 $conditions[] = $searched . ' LIKE '
-                    . $this->db->text_literal('%' . str_replace('!', '!!', $search_value) . '%') . " ESCAPE '!'";
+                    . self::search_literal('%' . str_replace('!', '!!', $search_value) . '%') . " ESCAPE '!'";
             } else {
                 $conditions[] = '0';
             }
@@ -100,7 +157,13 @@ class TabulonListing extends TabulonPart
                 $counted = $this->count($where, $entry + 1);
                 if ($counted['error'] === '' && $counted['count'] > 0) {
                     $entry = ($counted['count'] - 1) - ($counted['count'] - 1) % $per_page;
-                    $page = $this->read_page($read, $where, $order, $order_column, $entry);
+                    // Where the identity ends the order, the order is total and its reverse reads the last page
+                    // from the other end, without passing every row before it once more.
+                    $page = $this->table->has_identity() ? $this->last_page($read, $where, implode(', ', $reversed), $entry,
+                        $counted['count']) : null;
+                    if ($page === null) {
+                        $page = $this->read_page($read, $where, $order, $order_column, $entry);
+                    }
                 }
             }
             if ($page['error'] !== '') {
@@ -141,7 +204,11 @@ class TabulonListing extends TabulonPart
             $edit_label = $this->label('edit');
             $delete_label = $this->label('delete');
             $key_shown = in_array($key, $shown, true);
-            $token = $key_shown && $delete_label !== '' ? TabulonRequest::token() : '';
+            // A row is changed only by the columns that name it; a table without them is only listed.
+            $changeable = $key_shown && $this->table->has_identity();
+            // The edit link carries the row's identity only where the key alone does not name the row.
+            $own_identity = !$this->table->key_is_identity();
+            $token = $changeable && $delete_label !== '' ? TabulonRequest::token() : '';
             $return = TabulonHtml::escape($this->request->listing_address(false, $entry));
             foreach ($rows as $row) {
                 $cells = '';
@@ -156,14 +223,18 @@ class TabulonListing extends TabulonPart
                     }
                 }
                 $actions = '';
-                if ($key_shown) {
+                if ($key_shown && !$changeable) {
+                    $actions = '<td></td><td></td>';
+                } elseif ($key_shown) {
                     $key_value = (string)$row[$key];
+                    $identity = $this->table->encode_identity($row);
                     if ($edit_label !== '') {
                         // It looks like a button, so Space works on it as on one.
                         $actions .= '<td style="text-align:center;"><a class="button button-update" role="button"'
                             . ' onkeydown="if(event.key===\' \'){event.preventDefault();this.click();}" href="?entry=' . $entry
                             . '&sort=' . $sort_link . '&q=' . $q_link . '&action=edit&id='
-                            . TabulonHtml::escape(urlencode($key_value)) . $object . '">' . $edit_label . '</a></td>';
+                            . TabulonHtml::escape(urlencode($key_value)) . ($own_identity ? '&' . TabulonRequest::KEY . '='
+                                . $identity : '') . $object . '">' . $edit_label . '</a></td>';
                     } else {
                         $actions .= '<td></td>';
                     }
@@ -171,7 +242,7 @@ class TabulonListing extends TabulonPart
                         $actions .= '<td style="text-align:center"><form method="post" action="' . $return
                             . '" onsubmit="return mysqlConfirmDelete(' . TabulonHtml::escape(self::script_key($key_value))
                             . ');">' . self::hidden('action', 'del') . self::hidden(TabulonRequest::KEY,
-                                TabulonHtml::encode_bytes($key_value)) . self::hidden(TabulonRequest::TOKEN, $token)
+                                $identity) . self::hidden(TabulonRequest::TOKEN, $token)
                             . ($object !== '' ? self::hidden(TabulonRequest::OBJECT, (string)$this->request->number()) : '')
                             . '<button class="button button-delete" type="submit">' . $delete_label . '</button></form></td>';
                     } else {
@@ -233,18 +304,14 @@ class TabulonListing extends TabulonPart
             $column = $this->table->column($order_column);
             $by_keys = $column !== null && $column['key'] !== '';
         }
-        if ($by_keys && $this->table->has_column($this->table->key())) {
+        if ($by_keys && ($this->table->has_identity() || $this->table->has_column($this->table->key()))) {
             $page = $this->page_by_keys($read, $where, $order, $entry, $bound);
             if ($page !== null) {
                 return $page;
             }
         }
-        $expressions = array();
-        foreach ($read as $name) {
-            $expressions[] = $this->table->select_expression($name, $name === $this->table->key() ? 0 : self::CELL_BYTES);
-        }
-        $found = $this->db->query('SELECT ' . implode(', ', $expressions) . ' FROM ' . $this->table->sql_name() . $where
-            . ' ORDER BY ' . $order . ' LIMIT ' . $entry . ', ' . $per_page);
+        $found = $this->rows_query('SELECT ' . $this->select_list($read) . ' FROM ' . $this->table->sql_name() . $where
+            . ' ORDER BY ' . $order . ' LIMIT ' . $entry . ', ' . $per_page, $read);
         if (!$found['ok']) {
             return array('rows' => array(), 'total' => 0, 'bound' => $bound, 'error' => $found['error']);
         }
@@ -268,10 +335,26 @@ class TabulonListing extends TabulonPart
         return array('rows' => $rows, 'total' => $total, 'bound' => $bound, 'error' => '');
     }
 
+    // The last page, from $entry to the $total rows counted, read in the reverse order: null when the rows have
+    // changed since they were counted.
+    private function last_page($read, $where, $reversed, $entry, $total)
+    {
+        $found = $this->rows_query('SELECT ' . $this->select_list($read) . ' FROM ' . $this->table->sql_name() . $where
+            . ' ORDER BY ' . $reversed . ' LIMIT ' . ($total - $entry), $read);
+        if (!$found['ok'] || count($found['rows']) !== $total - $entry) {
+            return null;
+        }
+        $rows = array();
+        foreach (array_reverse($found['rows']) as $row) {
+            $rows[] = array_combine($read, $row);
+        }
+        return array('rows' => $rows, 'total' => $total, 'bound' => $this->count_bound($entry), 'error' => '');
+    }
+
     // The number of rows that meet the condition, counted up to $bound, in one row.
     private function count($where, $bound)
     {
-        $found = $this->db->query('SELECT COUNT(*) FROM (SELECT 1 FROM ' . $this->table->sql_name() . $where
+        $found = $this->checked_query('SELECT COUNT(*) FROM (SELECT 1 FROM ' . $this->table->sql_name() . $where
             . ' LIMIT ' . $bound . ') AS tabulon_counted');
         return array('count' => $found['ok'] && count($found['rows']) > 0 ? (int)$found['rows'][0][0] : 0,
             'error' => $found['error']);
@@ -286,15 +369,31 @@ class TabulonListing extends TabulonPart
         return $pages > (PHP_INT_MAX - 1) / $per_page ? PHP_INT_MAX : $pages * $per_page + 1;
     }
 
+    // The columns read, long values cut in the database; the key and the identity whole, as they name the row.
+    private function select_list($read)
+    {
+        $expressions = array();
+        foreach ($read as $name) {
+            $whole = $this->table->is_key_column($name);
+            $expressions[] = $this->table->select_expression($name, $whole ? 0 : self::CELL_BYTES);
+        }
+        return implode(', ', $expressions);
+    }
+
     // A deep page by its keys: the database pages through the keys alone, from an index and without the other
-    // columns, then the page's rows come by key. The keys run on to the bound, so they count the rows as well.
-    // Returns null when the keys repeat (a key column that is not unique) or the rows by key are not exactly the
-    // keys' rows (rows changed in between): then the page is read the plain way.
+    // columns, then the page's rows come by key. The keys are the identity's columns, or the key's where the table
+    // has none. The keys run on to the bound, so they count the rows as well. Returns null when the keys repeat (a
+    // key column that is not unique) or the rows by key are not exactly the keys' rows (rows changed in between):
+    // then the page is read the plain way.
     private function page_by_keys($read, $where, $order, $entry, $bound)
     {
         $table = $this->table;
-        $key = $table->key();
-        $keys = $this->db->query('SELECT ' . $table->select_expression($key) . ' FROM ' . $table->sql_name() . $where
+        $names = $table->has_identity() ? $table->identity() : array($table->key());
+        $selected = array();
+        foreach ($names as $name) {
+            $selected[] = $table->select_expression($name);
+        }
+        $keys = $this->checked_query('SELECT ' . implode(', ', $selected) . ' FROM ' . $table->sql_name() . $where
             . ' ORDER BY ' . $order . ' LIMIT ' . $entry . ', ' . ($bound - $entry));
         if (!$keys['ok']) {
             return null;
@@ -304,37 +403,54 @@ class TabulonListing extends TabulonPart
             return array('rows' => array(), 'total' => $entry, 'bound' => $bound, 'error' => '');
         }
         $wanted = array();
-        $literals = array();
+        $matches = array();
         foreach (array_slice($keys['rows'], 0, $this->per_page) as $found) {
-            $value = (string)$found[0];
-            if (isset($wanted[$value])) {
+            $values = array_combine($names, $found);
+            $id = self::row_id($values);
+            if (isset($wanted[$id])) {
                 return null;
             }
-            $wanted[$value] = true;
-            $literals[] = $table->literal($key, $value);
-        }
-        $expressions = array();
-        foreach ($read as $name) {
-            $expressions[] = $table->select_expression($name, $name === $key ? 0 : self::CELL_BYTES);
+            $wanted[$id] = true;
+            if (count($names) === 1) {
+                $matches[] = $table->literal($names[0], (string)$found[0]);
+                continue;
+            }
+            $parts = array();
+            foreach ($values as $name => $value) {
+                $parts[] = TabulonDatabase::name($name) . ' = ' . $table->literal($name, (string)$value);
+            }
+            $matches[] = '(' . implode(' AND ', $parts) . ')';
         }
         // One row more than keys is enough to see that the key column is not unique.
-        $page = $this->db->query('SELECT ' . implode(', ', $expressions) . ' FROM ' . $table->sql_name() . ' WHERE '
-            . TabulonDatabase::name($key) . ' IN (' . implode(', ', $literals) . ') LIMIT ' . (count($literals) + 1));
-        if (!$page['ok'] || count($page['rows']) !== count($literals)) {
+        $page = $this->rows_query('SELECT ' . $this->select_list($read) . ' FROM ' . $table->sql_name() . ' WHERE '
+            . (count($names) === 1 ? TabulonDatabase::name($names[0]) . ' IN (' . implode(', ', $matches) . ')'
+                : implode(' OR ', $matches)) . ' LIMIT ' . (count($matches) + 1), $read);
+        if (!$page['ok'] || count($page['rows']) !== count($matches)) {
             return null;
         }
         $by_key = array();
         foreach ($page['rows'] as $row) {
-            $by_key[(string)$row[0]] = array_combine($read, $row);
+            $row = array_combine($read, $row);
+            $values = array();
+            foreach ($names as $name) {
+                $values[] = $row[$name];
+            }
+            $by_key[self::row_id($values)] = $row;
         }
         $rows = array();
-        foreach ($wanted as $value => $unused) {
-            if (!isset($by_key[(string)$value])) {
+        foreach ($wanted as $id => $unused) {
+            if (!isset($by_key[$id])) {
                 return null;
             }
-            $rows[] = $by_key[(string)$value];
+            $rows[] = $by_key[$id];
         }
         return array('rows' => $rows, 'total' => $entry + $seen, 'bound' => $bound, 'error' => '');
+    }
+
+    // Key values as one text that tells them apart, in the order of the key's columns.
+    private static function row_id($values)
+    {
+        return implode('.', array_map('bin2hex', array_map('strval', array_values($values))));
     }
 
     private function search_bar($script, $entry, $sort_link, $q_link, $search_column, $search_value)
@@ -344,7 +460,7 @@ class TabulonListing extends TabulonPart
         $query = $this->request->query();
         foreach ($this->fields as $name => $field) {
             $name = (string)$name;
-            if ($name === $key || !$this->is_listed($name)) {
+            if ($name === $key || !$this->is_listed($name) || !$this->table->has_column($name)) {
                 continue;
             }
             $options .= '<option value="' . TabulonHtml::escape($name) . '" '

@@ -8,7 +8,10 @@ class TabulonRecordForm extends TabulonPart
     {
         $values = array();
         foreach ($this->fields as $name => $field) {
-            $values[(string)$name] = '';
+            // A field that names no column is the designer's mistake (logged by the table): it is not offered.
+            if ($this->table->has_column((string)$name)) {
+                $values[(string)$name] = '';
+            }
         }
         return $this->form(false, $values, null, '');
     }
@@ -19,8 +22,7 @@ class TabulonRecordForm extends TabulonPart
         if ($row === null) {
             return $this->form(true, array(), null, '');
         }
-        $key = $this->table->key();
-        return $this->form(true, $row, $row, isset($row[$key]) ? (string)$row[$key] : '');
+        return $this->form(true, $row, $row, $this->table->encode_identity($row));
     }
 
     // The form again with the posted values. $current, when given, is the stored row the form now stands for: after
@@ -33,7 +35,7 @@ class TabulonRecordForm extends TabulonPart
         $values = array();
         foreach ($this->fields as $name => $field) {
             $name = (string)$name;
-            if ($editing && !$this->table->has_column($name)) {
+            if (!$this->table->has_column($name)) {
                 continue;
             }
             $type = TabulonRecordForm::field_type($field);
@@ -53,13 +55,21 @@ class TabulonRecordForm extends TabulonPart
             }
         }
         $key_text = $this->request->posted_value(TabulonRequest::KEY);
-        $key = $key_text === null ? null : TabulonHtml::decode_bytes($key_text);
+        $identity = $this->table->decode_identity($key_text);
         $shown = $current !== null ? self::shown_digests($current, $this->fields, $this->table)
             : $this->request->posted_value(TabulonRequest::SHOWN);
-        if ($editing && $key !== null && isset($values[$this->table->key()])) {
-            $values[$this->table->key()] = $key;
+        // The key shows as the row has it (a read-only input drops line breaks on its way): from the identity
+        // the form carried, or from the stored row.
+        $key = $this->table->key();
+        if ($editing && isset($values[$key])) {
+            if ($identity !== null && isset($identity[$key])) {
+                $values[$key] = $identity[$key];
+            } elseif ($current !== null && isset($current[$key])) {
+                $values[$key] = $current[$key];
+            }
         }
-        return $this->form($editing, $values, null, $key === null ? '' : $key, $shown === null ? '' : $shown, false);
+        return $this->form($editing, $values, null, $identity === null ? '' : $key_text, $shown === null ? '' : $shown,
+            false);
     }
 
     public static function field_type($field)
@@ -156,7 +166,8 @@ class TabulonRecordForm extends TabulonPart
 
     // $focus_first puts the focus on the first field that can be changed; a form shown again under an alert
     // leaves it to the alert.
-    private function form($editing, $values, $stored, $key_bytes, $shown = null, $focus_first = true)
+    // $identity is the row's identity as encode_identity() writes it.
+    private function form($editing, $values, $stored, $identity, $shown = null, $focus_first = true)
     {
         $form_rows = '';
         foreach ($this->fields as $name => $field) {
@@ -177,9 +188,9 @@ class TabulonRecordForm extends TabulonPart
             $shown = $editing && $stored !== null ? self::shown_digests($stored, $this->fields, $this->table) : '';
         }
         $hidden = '';
-        if ($editing && ($stored !== null || $key_bytes !== '')) {
-            $hidden .= '   <input type="hidden" name="' . TabulonRequest::KEY . '" value="'
-                . TabulonHtml::encode_bytes($key_bytes) . "\">\n";
+        if ($editing && ($stored !== null || $identity !== '')) {
+            $hidden .= '   <input type="hidden" name="' . TabulonRequest::KEY . '" value="' . TabulonHtml::escape($identity)
+                . "\">\n";
             $hidden .= '   <input type="hidden" name="' . TabulonRequest::SHOWN . '" value="' . $shown . "\">\n";
         }
         $hidden .= '   <input type="hidden" name="' . TabulonRequest::TOKEN . '" value="'
@@ -218,7 +229,6 @@ class TabulonRecordForm extends TabulonPart
     // The field's control: array('html', 'labelled' (it has an id a label can name), 'changeable').
     private function control($name, $field, $value, $editing, $autofocus)
     {
-        $key = $this->table->key();
         // A value that the form would change on its way back is shown and never written (see TabulonSaving).
         $locked = $editing && !self::carries($this->table, $name, $value);
         $html_name = TabulonHtml::escape($name);
@@ -226,8 +236,9 @@ class TabulonRecordForm extends TabulonPart
         $maxlength = TabulonHtml::escape(self::field_text($field, 'maxlength'));
         $required = is_array($field) && !empty($field['required']);
         $type = self::field_type($field);
-        if ($name === $key && !$editing && !in_array($type, array('textarea', 'combobox', 'checkbox'), true)) {
-            $source = $this->table->key_source();
+        $key_column = $this->table->is_key_column($name);
+        if ($key_column && !$editing && !in_array($type, array('textarea', 'combobox', 'checkbox'), true)) {
+            $source = $this->table->key_source($name);
             if ($source !== 'typed') {
                 $made = $source === 'auto' ? '[auto increment]' : '[default]';
                 return array('html' => '<input type="hidden" name="' . $html_name . '" value="">' . $made, 'labelled' => false,
@@ -236,7 +247,7 @@ class TabulonRecordForm extends TabulonPart
             // A key the database does not make is the visitor's to type, and it must be given.
             $required = true;
         }
-        $key_shown = $name === $key && $editing;
+        $key_shown = $name === $this->table->key() && $editing;
         $changeable = !$locked && !$key_shown;
         $class = $required ? 'class="required"' : '';
         // Required for the browser and for a screen reader as well as by its colour.

@@ -40,6 +40,10 @@ class TabulonSaving extends TabulonPart
         $carried = false;
         foreach ($this->fields as $name => $field) {
             $name = (string)$name;
+            if ($this->table->error() === '' && !$this->table->has_column($name)) {
+                // The designer's mistake (logged): the other fields are saved all the same.
+                continue;
+            }
             $posted = $this->request->posted_value($name);
             if ($posted !== null) {
                 $column = $this->table->column($name);
@@ -61,17 +65,14 @@ class TabulonSaving extends TabulonPart
             return $this->failed(TabulonRefusal::unreadable('save_refused', 0, $this->table->error()));
         }
 
-        $id = '';
+        $id = null;
         if (!$is_new) {
-            $key_text = $this->request->posted_value(TabulonRequest::KEY);
-            $decoded = null;
-            if ($key_text !== null) {
-                $decoded = TabulonHtml::decode_bytes($key_text);
-                $id = $decoded === null ? '' : $decoded;
-            } elseif (isset($values[$key])) {
-                $id = $values[$key];
+            if (!$this->table->has_identity()) {
+                return $this->failed(self::NO_IDENTITY . ' nothing was saved.');
             }
-            if ($key_text === null && !isset($values[$key]) || $key_text !== null && $decoded === null) {
+            $key_text = $this->request->posted_value(TabulonRequest::KEY);
+            $id = $this->table->requested_identity($key_text, isset($values[$key]) ? $values[$key] : null);
+            if ($id === null || in_array(null, $id, true)) {
                 return $this->failed('The record to save has no key value; nothing was saved.');
             }
             // The key is the row's name, not a value to change.
@@ -125,6 +126,8 @@ class TabulonSaving extends TabulonPart
         return $unreadable;
     }
 
+    const NO_IDENTITY = 'This table has no primary key and no unique key of required columns, so its rows cannot be told apart and this page changes none of them;';
+
     private function failed($message, $current = null)
     {
         return array('saved' => false, 'alert' => TabulonHtml::danger_alert($message), 'current' => $current,
@@ -138,12 +141,16 @@ class TabulonSaving extends TabulonPart
         $key = $this->table->key();
         foreach ($this->fields as $name => $field) {
             $name = (string)$name;
+            if ($this->table->error() === '' && !$this->table->has_column($name)) {
+                continue;
+            }
             // A key the visitor types is required whatever the field says: the row has no name without it.
-            $typed_key = $name === $key && $is_new && $this->table->key_source() === 'typed';
+            $key_column = $this->table->is_key_column($name);
+            $typed_key = $key_column && $is_new && $this->table->key_source($name) === 'typed';
             if (!is_array($field) || (empty($field['required']) && !$typed_key)) {
                 continue;
             }
-            if ($name === $key && !$typed_key) {
+            if ($key_column && $is_new && !$typed_key || $name === $key && !$is_new) {
                 continue;
             }
             if (!$is_new && !array_key_exists($name, $values)) {
@@ -175,12 +182,16 @@ class TabulonSaving extends TabulonPart
             return array('errno' => $begun['errno'], 'result' => $this->failed($this->refusals()->words($begun['errno'],
                 $begun['error'], 'save')));
         }
+        // Without an identity a new row is known by its values alone: the rows like it inside the filter are counted
+        // before the insert and after it.
+        $alike = $is_new && $this->filter !== '' && !$this->table->has_identity() ? $this->alike_in_filter($values) : null;
         $attempt = $is_new ? $this->insert($values) : $this->update($values, $id);
         $errno = $attempt['errno'];
         $result = $attempt['result'];
         $outside = false;
         if ($result['saved']) {
-            $fence = $this->check_filter($attempt['id']);
+            $fence = $alike === null ? $this->check_filter($attempt['id'])
+                : ($this->alike_in_filter($values) > $alike ? '' : TabulonMessages::text('outside_filter'));
             if ($fence !== '') {
                 $result = $this->failed($fence);
                 $outside = true;
@@ -194,7 +205,7 @@ class TabulonSaving extends TabulonPart
                     $errno = $read['errno'];
                     $result = $this->failed($this->refusals()->words($read['errno'], $read['error'], 'save'));
                 } elseif ($read['notes'] !== '') {
-                    $result['alert'] = $this->record_alert($this->label('saved'), $attempt['id'], $read['notes']);
+                    $result['alert'] = $this->record_alert($this->label('saved'), $attempt['key'], $read['notes']);
                 }
             }
         }
@@ -210,7 +221,7 @@ class TabulonSaving extends TabulonPart
             if ($this->could_not_undo($rolled)) {
                 // The table cannot undo a change (MyISAM): the record is stored, whatever else went wrong.
                 $result = array('saved' => true, 'current' => null, 'alert' => TabulonHtml::danger_alert(
-                    $this->kept_as_stored($attempt['id'], $values, $outside ? '' : $result['message'])));
+                    $this->kept_as_stored($attempt['id'], $attempt['key'], $values, $outside ? '' : $result['message'])));
             }
         } else {
             $db->query('ROLLBACK');
@@ -233,10 +244,10 @@ class TabulonSaving extends TabulonPart
     // What a table that cannot undo kept of a save that went wrong after its write: the record's key, why it went
     // wrong ('' when the record does not meet the page's filter), and each field the database stored otherwise than
     // it was posted.
-    private function kept_as_stored($id, $values, $why)
+    private function kept_as_stored($identity, $id, $values, $why)
     {
         $changes = '';
-        $found = $this->table->read_record($id, '', $this->fields);
+        $found = $this->table->read_record($identity, '', $this->fields);
         foreach ($found['row'] !== null ? $values : array() as $name => $value) {
             if (!array_key_exists($name, $found['row']) || $name === $this->table->key()) {
                 continue;
@@ -251,13 +262,13 @@ class TabulonSaving extends TabulonPart
             'id' => $id, 'why' => $why)) . $changes;
     }
 
-    // What the record with key $id holds otherwise than the last write gave it: array('notes' => a sentence for each
+    // What the record of identity $id (null when not known) holds otherwise than the last write gave it: array('notes' => a sentence for each
     // such field, each starting with a blank, '' when it holds every value as given; 'errno' and 'error' of a read
     // that failed, else 0 and '').
     private function stored_notes($id)
     {
         $none = array('notes' => '', 'errno' => 0, 'error' => '');
-        if ($id === '' || count($this->written) === 0) {
+        if ($id === null || count($this->written) === 0) {
             return $none;
         }
         $found = $this->table->read_record($id, '', $this->fields);
@@ -309,11 +320,11 @@ class TabulonSaving extends TabulonPart
     {
         $this->written = array();
         $key = $this->table->key();
-        $source = $this->table->key_source();
         $set = array();
         foreach ($values as $name => $value) {
             $column = $this->table->column($name);
-            if ($name === $key && $source !== 'typed') {
+            $source = $this->table->is_key_column($name) ? $this->table->key_source($name) : 'typed';
+            if ($source !== 'typed') {
                 if ($source === 'auto') {
                     $set[$name] = 'NULL';
                 }
@@ -321,7 +332,7 @@ class TabulonSaving extends TabulonPart
             }
             $check = TabulonValueCheck::check($column, $value);
             if ($check['problem'] !== '') {
-                return self::step(0, false, '', $this->failed($this->title($name) . ': ' . $check['problem']));
+                return self::step(0, false, null, $this->failed($this->title($name) . ': ' . $check['problem']));
             }
             $value = $check['value'];
             if ($value !== '' || $column === null || (!$column['nullable'] && $column['default'] === null)) {
@@ -332,37 +343,68 @@ class TabulonSaving extends TabulonPart
         }
         $fence = $this->fence_before($set, null);
         if ($fence !== '') {
-            return self::step(0, false, '', $this->failed($fence));
+            return self::step(0, false, null, $this->failed($fence));
         }
         if (count($set) === 0) {
             $set[$key] = 'DEFAULT';
         }
-        $sql = 'INSERT INTO ' . $this->table->sql_name() . ' SET ' . self::set_clause($set);
-        $returning = $source === 'default' && $this->table->has_column($key) && $this->db->has_insert_returning();
-        $done = $this->db->query($sql . ($returning ? ' RETURNING ' . TabulonDatabase::name($key) : ''));
-        $id = '';
-        if ($done['ok']) {
-            if ($source === 'auto') {
-                $id = (string)$done['insert_id'];
-            } elseif ($source === 'typed') {
-                $id = isset($values[$key]) ? $values[$key] : '';
-            } elseif ($returning && count($done['rows']) > 0) {
-                $id = (string)$done['rows'][0][0];
+        // The key and the identity of the new row: what the visitor typed, the AUTO_INCREMENT value, or what a
+        // computed default made, which MariaDB gives back with the row.
+        $named = array_unique(array_merge($this->table->has_column($key) ? array($key) : array(), $this->table->identity()));
+        $made = array();
+        foreach ($named as $name) {
+            if ($this->table->key_source($name) === 'default') {
+                $made[] = $name;
             }
         }
+        $returning = count($made) > 0 && $this->db->has_insert_returning();
+        $sql = 'INSERT INTO ' . $this->table->sql_name() . ' SET ' . self::set_clause($set);
+        $done = $this->db->query($sql . ($returning ? ' RETURNING ' . implode(', ', array_map(array('TabulonDatabase',
+            'name'), $made)) : ''));
+        $row = array();
+        if ($done['ok']) {
+            foreach ($named as $name) {
+                $source = $this->table->key_source($name);
+                if ($source === 'auto') {
+                    $row[$name] = (string)$done['insert_id'];
+                } elseif ($source === 'typed') {
+                    $row[$name] = isset($values[$name]) ? $values[$name] : null;
+                } elseif ($returning && count($done['rows']) > 0) {
+                    $row[$name] = (string)$done['rows'][0][array_search($name, $made, true)];
+                } else {
+                    $row[$name] = null;
+                }
+            }
+        }
+        $id = isset($row[$key]) ? $row[$key] : '';
+        $identity = $this->identity_of($row);
         $problem = $this->refusal($done, $values);
         if ($problem !== '') {
-            return self::step($done['errno'], $done['ok'], $id, $this->failed($problem));
+            return self::step($done['errno'], $done['ok'], $identity, $this->failed($problem), $id);
         }
-        return self::step(0, true, $id,
-            array('saved' => true, 'current' => null, 'alert' => $this->record_alert($this->label('saved'), $id)));
+        return self::step(0, true, $identity,
+            array('saved' => true, 'current' => null, 'alert' => $this->record_alert($this->label('saved'), $id)), $id);
+    }
+
+    // The identity's columns of $row, or null when the table has none or a value is not known.
+    private function identity_of($row)
+    {
+        $identity = array();
+        foreach ($this->table->identity() as $name) {
+            if (!isset($row[$name])) {
+                return null;
+            }
+            $identity[$name] = $row[$name];
+        }
+        return count($identity) > 0 ? $identity : null;
     }
 
     // What insert() and update() give back: the error number that ended the step, whether it wrote to the table,
-    // the record's key and the result as save() returns it.
-    private static function step($errno, $written, $id, $result)
+    // the row's identity after it (null when not known), the result as save() returns it and the page's key of the
+    // record.
+    private static function step($errno, $written, $id, $result, $key = '')
     {
-        return array('errno' => $errno, 'written' => $written, 'id' => $id, 'result' => $result);
+        return array('errno' => $errno, 'written' => $written, 'id' => $id, 'result' => $result, 'key' => $key);
     }
 
     private function update($values, $id)
@@ -378,15 +420,17 @@ class TabulonSaving extends TabulonPart
                 'This record was deleted, or no longer belongs to this page, while you edited it; nothing was saved.'));
         }
         $stored = $found['row'];
+        $key = $this->table->key();
+        $key_value = isset($stored[$key]) ? (string)$stored[$key] : '';
         $shown = TabulonRecordForm::decode_digests($this->request->posted_value(TabulonRequest::SHOWN));
         $set = array();
         $conflicts = array();
         // Fields another visitor changed while this one left them alone.
         $others = array();
+        // The row's identity once written: a change to one of its columns moves it.
+        $after = $id;
         foreach ($values as $name => $value) {
             if (!array_key_exists($name, $stored)) {
-                // Not a column: the update names it, and the database reports it.
-                $set[$name] = $this->db->text_literal($value);
                 continue;
             }
             $now = $stored[$name];
@@ -431,6 +475,9 @@ class TabulonSaving extends TabulonPart
                 $set[$name] = $this->table->literal($name, $value);
                 $this->written[$name] = $value;
             }
+            if (array_key_exists($name, $after)) {
+                $after[$name] = $value;
+            }
         }
         if (count($conflicts) > 0) {
             $told = array();
@@ -441,25 +488,26 @@ class TabulonSaving extends TabulonPart
                 $told))) . (count($others) > 0 ? TabulonMessages::text('conflict_others', array('fields' => implode(', ',
                 $others))) : '') . TabulonMessages::text('conflict_again'), $stored));
         }
-        $saved = array('saved' => true, 'current' => null, 'alert' => $this->record_alert($this->label('saved'), $id));
+        $saved = array('saved' => true, 'current' => null, 'alert' => $this->record_alert($this->label('saved'), $key_value));
         if (count($set) === 0) {
-            return self::step(0, false, $id, $saved);
+            return self::step(0, false, $id, $saved, $key_value);
         }
         $fence = $this->fence_before($set, $id);
         if ($fence !== '') {
-            return self::step(0, false, $id, $this->failed($fence));
+            return self::step(0, false, $id, $this->failed($fence), $key_value);
         }
+        // The identity names one row at most, so the update needs no LIMIT (but through a view, see TabulonTable).
         $done = $this->db->query('UPDATE ' . $this->table->sql_name() . ' SET ' . self::set_clause($set)
-            . TabulonTable::where(array($this->table->key_condition($id)), '')
-            . ($this->table->key_is_unique() ? '' : ' LIMIT 1'));
+            . TabulonTable::where(array($this->table->identity_condition($id)), '')
+            . ($this->table->identity_is_assumed() ? ' LIMIT 1' : ''));
         $problem = $this->refusal($done, $values);
         if ($problem === '' && $done['affected'] < 1) {
             $problem = 'This record was deleted while you edited it; nothing was saved.';
         }
         if ($problem !== '') {
-            return self::step($done['errno'], $done['ok'], $id, $this->failed($problem));
+            return self::step($done['errno'], $done['ok'], $after, $this->failed($problem), $key_value);
         }
-        return self::step(0, true, $id, $saved);
+        return self::step(0, true, $after, $saved, $key_value);
     }
 
     // "`column`=expression, ..." of column => expression.
@@ -472,7 +520,7 @@ class TabulonSaving extends TabulonPart
         return implode(', ', $assignments);
     }
 
-    // '' when the row that $set would write (a new one when $id is null) meets the page's filter, else why the save
+    // '' when the row that $set would write (a new one when $id, the row's identity, is null) meets the page's filter, else why the save
     // does not happen; asked before the write only of a table that cannot undo it (MyISAM, or a view, whose table
     // is not known), where the check after the write could not take the row back. The row is worked out in the
     // database: the stored row, or the columns' defaults and the next AUTO_INCREMENT value, with $set put in, under
@@ -500,7 +548,7 @@ class TabulonSaving extends TabulonPart
             $columns[] = $expression . ' AS ' . $sql;
         }
         $row = 'SELECT ' . implode(', ', $columns) . ($id === null ? ' FROM (SELECT 1) AS tabulon_one LEFT JOIN '
-            . $table->sql_name() . ' ON 0' : ' FROM ' . $table->sql_name() . TabulonTable::where(array($table->key_condition($id)),
+            . $table->sql_name() . ' ON 0' : ' FROM ' . $table->sql_name() . TabulonTable::where(array($table->identity_condition($id)),
             '') . ' LIMIT 1');
         $found = $this->db->query('SELECT (' . $this->filter . ') IS TRUE, (SELECT e.TRANSACTIONS FROM'
             . ' information_schema.TABLES AS t JOIN information_schema.ENGINES AS e ON e.ENGINE = t.ENGINE WHERE'
@@ -525,21 +573,36 @@ class TabulonSaving extends TabulonPart
 
     // '' when the written row meets the page's filter, else why the save is undone: a page scoped by its filter
     // must not plant rows outside it, as a view WITH CHECK OPTION refuses them.
-    private function check_filter($id)
+    private function check_filter($identity)
     {
         if ($this->filter === '') {
             return '';
         }
         $outside = TabulonMessages::text('outside_filter');
-        if ($id === '' || !$this->table->has_column($this->table->key())) {
+        if ($identity === null) {
             return $outside;
         }
         $found = $this->db->query('SELECT 1 FROM ' . $this->table->sql_name()
-            . TabulonTable::where(array($this->table->key_condition($id)), $this->filter) . ' LIMIT 1');
+            . TabulonTable::where(array($this->table->identity_condition($identity)), $this->filter));
         if (!$found['ok']) {
             return $this->refusals()->words($found['errno'], $found['error'], 'save');
         }
         return count($found['rows']) > 0 ? '' : $outside;
+    }
+
+    // How many rows hold the values a new record sets (those left to a default aside) and meet the filter;
+    // PHP_INT_MAX when the database cannot tell, which no count after the insert exceeds.
+    private function alike_in_filter($values)
+    {
+        $conditions = array();
+        foreach ($values as $name => $value) {
+            if ($value !== '') {
+                $conditions[] = $this->table->exact_condition($name, $value);
+            }
+        }
+        $found = $this->db->query('SELECT COUNT(*) FROM ' . $this->table->sql_name() . TabulonTable::where($conditions,
+            $this->filter));
+        return $found['ok'] && count($found['rows']) > 0 ? (int)$found['rows'][0][0] : PHP_INT_MAX;
     }
 
     // What the database said, in words that name the field; TabulonRefusal words what names no field of the form.
@@ -591,26 +654,37 @@ class TabulonSaving extends TabulonPart
         }
     }
 
-    // Deletes the record the post names: its key as bytes, inside the filter. Returns the alert.
+    // Deletes the record the post names: its identity as bytes, inside the filter. Returns the alert.
     public function delete()
     {
-        $key_text = $this->request->posted_value(TabulonRequest::KEY);
-        $id = $key_text === null ? $this->request->get('id') : TabulonHtml::decode_bytes($key_text);
-        if ($id === null) {
-            return TabulonHtml::danger_alert('The record to delete was not named; nothing was deleted.');
-        }
         if ($this->table->error() !== '') {
             return TabulonHtml::danger_alert(TabulonRefusal::unreadable('delete_refused', 0, $this->table->error()));
         }
-        $done = $this->db->query('DELETE FROM ' . $this->table->sql_name()
-            . TabulonTable::where(array($this->table->key_condition($id)), $this->filter)
-            . ($this->table->key_is_unique() ? '' : ' LIMIT 1'), true);
+        if (!$this->table->has_identity()) {
+            return TabulonHtml::danger_alert(self::NO_IDENTITY . ' nothing was deleted.');
+        }
+        $key_text = $this->request->posted_value(TabulonRequest::KEY);
+        $id = $this->table->requested_identity($key_text, $key_text === null ? $this->request->get('id') : null);
+        if ($id === null) {
+            return TabulonHtml::danger_alert('The record to delete was not named; nothing was deleted.');
+        }
+        $where = TabulonTable::where(array($this->table->identity_condition($id)), $this->filter);
+        $key = $this->table->key();
+        $shown = isset($id[$key]) ? $id[$key] : '';
+        if (!isset($id[$key]) && $this->table->has_column($key)) {
+            // The alert names the record by the page's key, which the identity does not hold.
+            $found = $this->db->query('SELECT ' . $this->table->select_expression($key) . ' FROM ' . $this->table->sql_name()
+                . $where);
+            $shown = $found['ok'] && count($found['rows']) === 1 ? (string)$found['rows'][0][0] : '';
+        }
+        $done = $this->db->query('DELETE FROM ' . $this->table->sql_name() . $where
+            . ($this->table->identity_is_assumed() ? ' LIMIT 1' : ''), true);
         if (!$done['ok']) {
             return TabulonHtml::danger_alert($this->refusals()->words($done['errno'], $done['error'], 'delete'));
         }
         if ($done['affected'] < 1) {
             return TabulonHtml::danger_alert('No record with this key was found; nothing was deleted.');
         }
-        return $this->record_alert($this->label('deleted'), $id);
+        return $this->record_alert($this->label('deleted'), $shown);
     }
 }

@@ -12,7 +12,8 @@ sessions="$work/sessions"
 # MySQL 8's default sql_mode, which most sites run under.
 mysql8_mode=ONLY_FULL_GROUP_BY,STRICT_TRANS_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION
 
-mkdir -p "$work" "$sessions"
+temporary="$work/tmp"
+mkdir -p "$work" "$sessions" "$temporary"
 rm -rf "$docroot"
 mkdir -p "$docroot"
 
@@ -55,12 +56,14 @@ run_tests() {
   # Several workers, so that two requests of one visitor can run side by side.
   PHP_CLI_SERVER_WORKERS=4 php_serve "$http_port" "$docroot" "$log" \
     -d display_errors=1 -d error_reporting=-1 -d html_errors=0 -d log_errors=0 \
-    -d mysqli.default_socket="$dbdir/mysqld.sock" -d session.save_path="$sessions"
+    -d mysqli.default_socket="$dbdir/mysqld.sock" -d session.save_path="$sessions" \
+    -d sys_temp_dir="$temporary"
   echo "40-runtime: the tests on the server with $label"
   (
     export TABULON_TEST_DOCROOT="$docroot" TABULON_TEST_HTTP_PORT="$http_port" TABULON_TEST_SOCKET="$dbdir/mysqld.sock"
     export TABULON_TEST_SERVER_LOG="$log" TABULON_TEST_BINLOG_SOCKET="$work/db-binlog/mysqld.sock"
     export TABULON_TEST_NO_HANDSHAKE_SOCKETS="$no_handshake_sockets" TABULON_TEST_SESSIONS="$sessions"
+    export TABULON_TEST_TMPDIR="$temporary"
     export TABULON_TEST_DATABASE=tabulon_test TABULON_TEST_USER=tabulon TABULON_TEST_PASSWORD="$password"
     cd "$root/tests/runtime"
     phpunit -c phpunit.xml "$@"

@@ -281,15 +281,17 @@ class ColumnTypesTest extends RuntimeTestCase
             . ' edited it; nothing was saved.'), $answer);
         $this->assertSame(array('One', 'Two'), array_column(self::rows('SELECT title FROM things ORDER BY id'), 'title'));
 
-        // A key column that is not unique loses one row a delete.
+        // A table whose rows nothing tells apart (its key column repeats) loses no row to a delete.
         self::sql('DROP TABLE IF EXISTS tags');
         self::sql('CREATE TABLE tags (code VARCHAR(5), label VARCHAR(5))');
         self::sql("INSERT INTO tags VALUES ('x', 'a'), ('x', 'b'), ('x2', 'c')");
         $tags = $this->publish(self::settings(array('table' => 'tags', 'primary_key' => 'code',
             'fields' => array(self::field('code', 'Code', 'editbox', 'no', 'yes', '', ''),
                 self::field('label', 'Label', 'editbox', 'no', 'yes', '', '')))), 'tags');
-        $this->postForm($tags, array(array('action', 'del'), array('tabulon_key', self::encodeKey('x'))));
-        $this->assertSame(array(array('n' => '2')), self::rows("SELECT COUNT(*) AS n FROM tags"));
+        $this->assertStringStartsWith(Markup::dangerAlert('This table has no primary key and no unique key of required columns,'
+            . ' so its rows cannot be told apart and this page changes none of them; nothing was deleted.'),
+            $this->followRedirect($this->postForm($tags, array(array('action', 'del'), array('tabulon_key', self::encodeKey('x'))))));
+        $this->assertSame(array(array('n' => '3')), self::rows("SELECT COUNT(*) AS n FROM tags"));
         $this->assertSame(array(array('n' => '1')), self::rows("SELECT COUNT(*) AS n FROM tags WHERE code = 'x2'"));
         self::sql('DROP TABLE tags');
         $this->assertSame($one, (int)self::rows('SELECT MIN(id) AS id FROM things')[0]['id']);

@@ -41,7 +41,7 @@ class LargeTableTest extends RuntimeTestCase
         $this->assertStringEndsWith(Markup::pageList($path, 0, 10, array('<x', '[1]', '2', '3', '4', '5', '6', '...', '>')),
             $content);
         // The listed columns alone, long text cut in the database, then the bounded count in one row.
-        $this->assertSame(array('SHOW COLUMNS FROM `people`', 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250),'
+        $this->assertSame(array('SELECT * FROM `people` LIMIT 0', 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250),'
             . ' `active` FROM `people`'
             . ' ORDER BY `id` DESC LIMIT 0, 10', 'SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT 1001) AS tabulon_counted'),
             $statements);
@@ -85,7 +85,7 @@ class LargeTableTest extends RuntimeTestCase
         $statements = self::statementsOf(function () use ($path, $asked, $request, &$content) {
             $content = $this->view($path . '?entry=' . $asked . $request);
         });
-        $this->assertSame('SHOW COLUMNS FROM `people`', array_shift($statements));
+        $this->assertSame('SELECT * FROM `people` LIMIT 0', array_shift($statements));
 
         $expected = array();
         foreach (self::rows("SELECT id FROM people WHERE $condition ORDER BY $order LIMIT $entry, 10") as $row) {
@@ -116,7 +116,7 @@ class LargeTableTest extends RuntimeTestCase
             $expected[] = $row['id'];
         }
         $this->assertSame($expected, self::listedKeys($content));
-        $this->assertSame(array('SHOW COLUMNS FROM `people`', 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250),'
+        $this->assertSame(array('SELECT * FROM `people` LIMIT 0', 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250),'
             . ' `active` FROM `people`'
             . ' ORDER BY `city` DESC, `id` DESC LIMIT 5000, 10',
             'SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT 5061) AS tabulon_counted'), $statements);
@@ -130,15 +130,66 @@ class LargeTableTest extends RuntimeTestCase
             '2497', '2498', '[2499]', '2500', '>')), $this->view($path . '?entry=24980'));
         $this->assertStringEndsWith(Markup::pageList($path, 12340, 10, array('<', '1', '...', '1230', '1231', '1232',
             '1233', '1234', '[1235]', '1236', '1237', '1238', '1239', '1240', '...', '>')), $this->view($path . '?entry=12340'));
-        // Past the end: the rows are counted by themselves, in one row, and the last page shows.
+        // Past the end: the rows are counted by themselves, in one row, and the last page shows, read from the other
+        // end of the order rather than past every row once more.
+        foreach (array('' => array('`id` DESC', '`id` ASC'), '&sort=name:desc' => array('`name` DESC, `id` DESC',
+            '`name` ASC, `id` ASC')) as $request => $orders) {
+            $content = null;
+            $statements = self::statementsOf(function () use ($path, $request, &$content) {
+                $content = $this->view($path . '?entry=30000' . $request);
+            });
+            $expected = array_column(self::rows("SELECT id FROM people ORDER BY {$orders[0]} LIMIT 24990, 10"), 'id');
+            $this->assertSame($expected, self::listedKeys($content), $request);
+            $this->assertStringEndsWith(Markup::pageList($path, 24990, 10, array('<', '1', '...', '2495', '2496', '2497', '2498',
+                '2499', '[2500]', '>x'), $request === '' ? '' : '&sort=name:DESC'), $content);
+            // The description of the table is the one the listings before kept.
+            $this->assertSame(array("SELECT `id` FROM `people` ORDER BY {$orders[0]} LIMIT 30000, 61",
+                'SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT 30001) AS tabulon_counted',
+                'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250), `active` FROM `people`'
+                . " ORDER BY {$orders[1]} LIMIT 10"), $statements, $request);
+        }
+    }
+
+    // A listing keeps the table's description for the next ones, which then send the page's two statements alone;
+    // each checks it against the metadata of its own rows, so a changed or dropped column is seen at once, and a
+    // description that another user of the machine wrote is not taken.
+    public function testListingKeepsTheDescriptionAndSeesAnAlter()
+    {
+        self::createNumberedPeople(30);
+        $path = $this->publish(self::settings(), 'kept');
+        $page = 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250), `active` FROM `people` ORDER BY `id` DESC'
+            . ' LIMIT 0, 10';
+        $count = 'SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT 1001) AS tabulon_counted';
+        $listed = function () use ($path, &$content) {
+            $content = $this->view($path);
+        };
         $content = null;
-        $statements = self::statementsOf(function () use ($path, &$content) {
-            $content = $this->view($path . '?entry=30000');
-        });
-        $this->assertSame(array_map('strval', range(10, 1)), self::listedKeys($content));
-        $this->assertStringEndsWith(Markup::pageList($path, 24990, 10, array('<', '1', '...', '2495', '2496', '2497', '2498',
-            '2499', '[2500]', '>x')), $content);
-        $this->assertContains('SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT 30001) AS tabulon_counted', $statements);
+        $this->assertSame(array('SELECT * FROM `people` LIMIT 0', $page, $count), self::statementsOf($listed));
+        $this->assertSame(array($page, $count), self::statementsOf($listed));
+        $expected = $content;
+
+        // A column of another type: the rows' metadata differs from the kept description.
+        self::sql('ALTER TABLE people MODIFY active INT NOT NULL DEFAULT 0');
+        $this->assertSame(array($page, 'SELECT * FROM `people` LIMIT 0', $page, $count), self::statementsOf($listed));
+        $this->assertSame($expected, $content);
+        $this->assertSame(array($page, $count), self::statementsOf($listed));
+
+        // A dropped column: the page's statement fails, and the listing goes on without it.
+        self::sql('ALTER TABLE people DROP COLUMN kind');
+        $statements = self::statementsOf($listed);
+        $this->assertSame('SELECT * FROM `people` LIMIT 0', $statements[1]);
+        $this->assertSame(array_map('strval', range(30, 21)), self::listedKeys($content));
+        $this->assertStringNotContainsString('Kind', $content);
+        $this->assertStringNotContainsString('MySQL', $content);
+
+        // A kept description that the page did not sign is not taken.
+        $files = glob(getenv('TABULON_TEST_TMPDIR') . '/tabulon-*.json');
+        $this->assertCount(1, $files);
+        list($signature, $text) = explode("\n", file_get_contents($files[0]), 2);
+        file_put_contents($files[0], $signature . "\n" . str_replace('"PRI"', '""', $text));
+        $this->assertSame('SELECT * FROM `people` LIMIT 0', self::statementsOf($listed)[0]);
+        // Taken, it would have lost the primary key, and the rows their Edit.
+        $this->assertSame(1, substr_count($content, 'action=edit&id=30"'));
     }
 
     // What a listing, a form and a save cost in round trips to the database: the connection and each statement.

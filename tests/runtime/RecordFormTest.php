@@ -126,14 +126,4 @@ class RecordFormTest extends RuntimeTestCase
         $this->assertStringContainsString('value="C:\\x"', $edit);
         $this->assertStringContainsString('>&lt;/textarea&gt;&lt;script&gt;x()&lt;/script&gt;&amp;lt;</textarea>', $edit);
     }
-
-    public function testFieldThatIsNoColumnShowsOnlyInTheNewForm()
-    {
-        self::createPeople(array(array('Ann')));
-        $fields = self::settings()['fields'];
-        $fields[] = self::field('ghost', 'Ghost', 'editbox', 'no', 'no', '5', '');
-        $path = $this->publish(self::settings(array('fields' => $fields)));
-        $this->assertStringContainsString('<b><label for="ghost">Ghost</label></b>', $this->view($path . '?action=new'));
-        $this->assertStringNotContainsString('Ghost', $this->view($path . '?action=edit&id=1'));
-    }
 }

@@ -92,7 +92,9 @@ class SaveDeleteTest extends RuntimeTestCase
     }
 
 
-    public function testCheckBoxFieldThatIsNoColumnMakesEverySaveFail()
+    // A check box that names no column would post its "0" for a column that is not there: the save leaves it out
+    // and writes the others.
+    public function testCheckBoxFieldThatIsNoColumnLeavesTheSaveToTheOthers()
     {
         self::createPeople(array(array('Ann', 'Oslo')));
         $fields = self::settings()['fields'];
@@ -100,11 +102,8 @@ class SaveDeleteTest extends RuntimeTestCase
         $path = $this->publish(self::settings(array('fields' => $fields)));
         $answer = self::objectOutput($this->postForm($path, array_merge(array(array('editrecord', '1'), array('id', '1')),
             self::formPairs('Changed', 'Oslo'))));
-        // The form comes back with what was typed, under the refusal; the database's text is for the server's log.
-        $this->assertStringStartsWith(Markup::dangerAlert('The database did not take this change; nothing was saved.')
-            . Markup::FOCUS . '<form method="post"', $answer);
-        $this->assertStringContainsString('value="Changed"', $answer);
-        $this->assertSame('Ann', self::person(1)['name']);
+        $this->assertStringStartsWith('<script>window.location.replace(', $answer);
+        $this->assertSame('Changed', self::person(1)['name']);
     }
 
     public function testDeleteReturnsToTheListingItCameFromWithItsAlert()

@@ -1,7 +1,7 @@
 <?php
 // A server that writes statements to its binary log (binlog_format=STATEMENT) notes that an UPDATE or DELETE with a
-// LIMIT is unsafe to replicate. That note is about replication, not about a value: saves and deletes go through,
-// and on a unique key the statements carry no LIMIT at all.
+// LIMIT is unsafe to replicate. That note is about replication, not about a value: saves and deletes go through.
+// They name their row by the table's identity, which is unique, so they carry no LIMIT at all.
 
 class StatementBinlogTest extends RuntimeTestCase
 {
@@ -26,10 +26,10 @@ class StatementBinlogTest extends RuntimeTestCase
 
     public function keyCases()
     {
-        // the table's definition, its key; whether the key is unique
+        // the table's definition, its key
         return array(
             'a primary key' => array('id INT PRIMARY KEY, name VARCHAR(20)', 'id'),
-            'a key column that is not unique' => array('id INT, name VARCHAR(20), INDEX (id)', 'id'),
+            'a unique key of a required column, no primary key' => array('id INT NOT NULL, name VARCHAR(20), UNIQUE (id)', 'id'),
         );
     }
 
@@ -49,7 +49,7 @@ class StatementBinlogTest extends RuntimeTestCase
         $rows = $db->query('SELECT * FROM logged ORDER BY id')->fetch_all(MYSQLI_ASSOC);
         $this->assertSame(array(array('id' => '1', 'name' => 'changed')), $rows);
 
-        // What the binary log holds: LIMIT only where the key may repeat.
+        // What the binary log holds: no LIMIT.
         $events = array();
         foreach ($db->query('SHOW BINLOG EVENTS')->fetch_all(MYSQLI_ASSOC) as $event) {
             if (preg_match('/(^|; )(UPDATE|DELETE) /', $event['Info'])) {
@@ -58,7 +58,7 @@ class StatementBinlogTest extends RuntimeTestCase
         }
         $this->assertCount(2, $events);
         foreach ($events as $event) {
-            $this->assertSame($key === 'id' && strpos($definition, 'PRIMARY') !== false ? 0 : 1, preg_match('/ LIMIT 1$/', $event), $event);
+            $this->assertSame(0, preg_match('/ LIMIT /', $event), $event);
         }
     }
 }

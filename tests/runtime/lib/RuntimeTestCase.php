@@ -34,6 +34,15 @@ abstract class RuntimeTestCase extends TestCase
     protected function setUp(): void
     {
         $this->client = self::newClient();
+        self::forgetKeptDescriptions();
+    }
+
+    // The descriptions of tables that listings keep between requests: each test starts without one.
+    protected static function forgetKeptDescriptions()
+    {
+        foreach (glob(getenv('TABULON_TEST_TMPDIR') . '/tabulon-*.json') ?: array() as $file) {
+            unlink($file);
+        }
     }
 
     protected static function newClient()
@@ -242,8 +251,14 @@ abstract class RuntimeTestCase extends TestCase
     // to afterwards.
     protected function deleteThroughListing($listingPath, $key, HttpClient $client = null)
     {
+        return $this->deleteRowThroughListing($listingPath, Markup::encodedKey($key), $client);
+    }
+
+    // The same for the row whose delete form carries $encoded, the row's identity as the page writes it.
+    protected function deleteRowThroughListing($listingPath, $encoded, HttpClient $client = null)
+    {
         $listing = self::objectOutput($this->fetch($listingPath, array(), $client), false);
-        $encoded = Markup::encodedKey($key);
+        $key = $encoded;
         $pattern = '#<form method="post" action="([^"]*)" onsubmit="return mysqlConfirmDelete\([^"]*\);">'
             . '<input type="hidden" name="action" value="del"><input type="hidden" name="tabulon_key" value="'
             . preg_quote($encoded, '#') . '">(.*?)</form>#';

@@ -68,7 +68,8 @@ class TabulonSaving extends TabulonPart
         $id = null;
         if (!$is_new) {
             if (!$this->table->has_identity()) {
-                return $this->failed(self::NO_IDENTITY . ' nothing was saved.');
+                return $this->failed($this->table->is_view() ? TabulonMessages::text('view_save')
+                    : self::NO_IDENTITY . ' nothing was saved.');
             }
             $key_text = $this->request->posted_value(TabulonRequest::KEY);
             $id = $this->table->requested_identity($key_text, isset($values[$key]) ? $values[$key] : null);
@@ -661,7 +662,8 @@ class TabulonSaving extends TabulonPart
             return TabulonHtml::danger_alert(TabulonRefusal::unreadable('delete_refused', 0, $this->table->error()));
         }
         if (!$this->table->has_identity()) {
-            return TabulonHtml::danger_alert(self::NO_IDENTITY . ' nothing was deleted.');
+            return TabulonHtml::danger_alert($this->table->is_view() ? TabulonMessages::text('view_delete')
+                : self::NO_IDENTITY . ' nothing was deleted.');
         }
         $key_text = $this->request->posted_value(TabulonRequest::KEY);
         $id = $this->table->requested_identity($key_text, $key_text === null ? $this->request->get('id') : null);

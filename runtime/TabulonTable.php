@@ -9,6 +9,7 @@ class TabulonTable
     private $error = '';
     private $brief;
     private $assumed = false;
+    private $view = false;
     private $kept;
     private $from_kept = false;
     private $forgotten = false;
@@ -90,6 +91,9 @@ class TabulonTable
             $keyed = $keyed || $column['key'] === 'PRI';
         }
         if (!$keyed) {
+            $type = $this->db->query('SELECT TABLE_TYPE FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND'
+                . ' TABLE_NAME = ' . TabulonDatabase::utf8_literal($this->name));
+            $this->view = $type['ok'] && count($type['rows']) > 0 && $type['rows'][0][0] === 'VIEW';
             // A view has no keys of its own; its result marks the columns that come from its table's primary key,
             // as the listing sees them. Those may be part of that key only, so a change through it stays LIMITed.
             $found = $this->db->query('SELECT * FROM ' . $this->sql_name() . ' LIMIT 0', false, true);
@@ -99,9 +103,20 @@ class TabulonTable
                     $columns[$name]['key'] = 'PRI';
                     $this->assumed = true;
                 }
+                // So is its table's AUTO_INCREMENT, which the view's own description leaves out.
+                if (((int)$field->flags & self::AUTO_INCREMENT) && isset($columns[$name])) {
+                    $columns[$name]['auto'] = true;
+                }
             }
         }
         return $columns;
+    }
+
+    // Whether the page's rows come from a view (known where the table has no keys of its own).
+    public function is_view()
+    {
+        $this->columns();
+        return $this->view;
     }
 
     // Whether the identity comes from a view's result rather than from the table's keys: it may not be unique.

@@ -133,7 +133,10 @@ class RefusalsTest extends RuntimeTestCase
         $saved = 'The records of this page come from a view that cannot be changed; nothing was saved.';
         $this->assertRefusedSave($this->submitForm($counts . '?action=edit&id=1', array('books' => '7')), $saved, array('7'));
         $this->assertRefusedSave($this->newRecord($counts, array('author_id' => '2', 'books' => '3')), $saved, array('3'));
-        $listing = $this->deleteThroughListing($counts, '1');
+        // Its rows have no identity, so the listing offers no Delete; a delete posted all the same is refused.
+        $this->assertStringNotContainsString('button-delete', $this->view($counts));
+        $listing = $this->followRedirect($this->postForm($counts, array(array('action', 'del'),
+            array('tabulon_key', Markup::encodedKey('1')))));
         $this->assertStringStartsWith(Markup::dangerAlert('The records of this page come from a view that cannot be changed;'
             . ' nothing was deleted.'), $listing);
         $this->assertNoDatabaseText($listing);

@@ -263,9 +263,9 @@ class TabulonSaving extends TabulonPart
             'id' => $id, 'why' => $why)) . $changes;
     }
 
-    // What the record of identity $id (null when not known) holds otherwise than the last write gave it: array('notes' => a sentence for each
-    // such field, each starting with a blank, '' when it holds every value as given; 'errno' and 'error' of a read
-    // that failed, else 0 and '').
+    // What the record of identity $id (null when not known) holds otherwise than the last write gave it:
+    // array('notes' => a sentence for each such field, each starting with a blank, '' when it holds every value as
+    // given; 'errno' and 'error' of a read that failed, else 0 and '').
     private function stored_notes($id)
     {
         $none = array('notes' => '', 'errno' => 0, 'error' => '');

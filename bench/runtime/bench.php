@@ -85,8 +85,8 @@ $cases = array(
             . '&where[0][val]=' . urlencode($search) . '&order[0]=id&desc[0]=1', 'q=' . urlencode($search));
     },
 );
-$targets = array('first page' => 1.0, 'deep page (last but one)' => 1.05, 'sorted, indexed text' => 1.0,
-    'sorted, no index' => 1.0, 'search' => 1.05);
+$targets = array('first page' => 1.0, 'deep page (last but one)' => 1.0, 'sorted, indexed text' => 1.0,
+    'sorted, no index' => 1.0, 'search' => 1.0);
 
 $client = new HttpClient('127.0.0.1', $port);
 // Adminer logged in to $server ("localhost" for the socket, or "host:port"); null when it does not show the table.
@@ -344,8 +344,12 @@ foreach ($cases as $name => $case) {
             $trips ? implode(' / ', array_map(function ($way) use ($trips) {
                 return isset($trips[$way]) ? $trips[$way] : '-';
             }, array('floor', 'runtime', 'adminer'))) : '');
-        $verdict("$name, $link: runtime within 1.3 times the floor or 2 ms of it", $r <= max(1.3 * $f, $f + 0.002),
+        $verdict("$name, $link: runtime within 1.2 times the floor or 0.5 ms of it", $r <= max(1.2 * $f, $f + 0.0005),
             sprintf('%s against %s, %.2f times', $ms($r), $ms($f), $r / $f));
+        if (isset($trips['floor'], $trips['runtime'])) {
+            $verdict("$name, $link: runtime no more round trips than the floor", $trips['runtime'] <= $trips['floor'],
+                sprintf('%d against %d', $trips['runtime'], $trips['floor']));
+        }
         if ($a) {
             $verdict("$name, $link: runtime no slower than Adminer", $r <= $a, sprintf('%.3f', $r / $a));
         }

@@ -1,8 +1,23 @@
 # The Windows build: Tabulon.upvx, pagevane.exe and the Windows test programs, run by ctest under Wine.
 enable_language(RC)
 
-# One C++ runtime linked into each module: text results and archive errors cross the module boundary.
-set(TABULON_WIN_LINK -static -static-libgcc -static-libstdc++)
+# Text results and archive errors cross the module boundary. On x64 GCC's exceptions unwind through the
+# system's own tables, so each module links the whole C++ runtime. On x86 they unwind through tables that each
+# copy of GCC's unwinder keeps of its own module's frames only: an error thrown in the DLL would find no handler
+# in the host. There the modules share the unwinder's DLL (and the thread library it needs), laid beside them.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(TABULON_WIN_LINK -static -static-libgcc -static-libstdc++)
+else()
+    set(TABULON_WIN_LINK -static-libstdc++ -shared-libgcc)
+    foreach(runtime libgcc_s_dw2-1.dll libwinpthread-1.dll)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+            OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+            message(FATAL_ERROR "The compiler has no ${runtime}")
+        endif()
+        file(COPY ${path} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    endforeach()
+endif()
 add_compile_definitions(UNICODE _UNICODE WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0600)
 set(TABULON_WIN_LIBRARIES comctl32 comdlg32 gdi32 user32 shell32 shlwapi uxtheme ole32 windowscodecs)
 

@@ -1,10 +1,15 @@
-# Cross-compiling toolchain: 64-bit Windows through MinGW-w64 with the posix thread model, run under Wine.
+# Cross-compiling toolchain: Windows through MinGW-w64 with the posix thread model, run under Wine. 64-bit by
+# default; a toolchain file that sets TABULON_MINGW_PROCESSOR to i686 first and includes this one is 32-bit.
+if(NOT DEFINED TABULON_MINGW_PROCESSOR)
+    set(TABULON_MINGW_PROCESSOR x86_64)
+endif()
+set(TABULON_MINGW_TRIPLET ${TABULON_MINGW_PROCESSOR}-w64-mingw32)
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_SYSTEM_PROCESSOR ${TABULON_MINGW_PROCESSOR})
+set(CMAKE_C_COMPILER ${TABULON_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TABULON_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${TABULON_MINGW_TRIPLET}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${TABULON_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

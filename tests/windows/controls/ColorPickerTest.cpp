@@ -182,7 +182,7 @@ TEST_F(ColorPickerMessages, CancelKeepsTheColour)
 TEST_F(ColorPickerMessages, APopupThatCannotOpenLeavesThePickerClosed)
 {
     auto* system = pv::CMessageHook::s_setHook;
-    pv::CMessageHook::s_setHook = [](int, HOOKPROC, HINSTANCE, DWORD) -> HHOOK { return nullptr; };
+    pv::CMessageHook::s_setHook = [](int, HOOKPROC, HINSTANCE, DWORD) WINAPI -> HHOOK { return nullptr; };
     m_parent.received.clear();
     SendMessageW(m_button, BM_CLICK, 0, 0);
     pv::CMessageHook::s_setHook = system;

@@ -86,7 +86,7 @@ TEST_F(PopupTest, SizeAtNinetySixDotsPerInch)
 
     // One tooltip per cell, with the colour's name.
     HWND tip = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM out) -> BOOL {
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM out) CALLBACK -> BOOL {
         wchar_t name[64];
         GetClassNameW(w, name, 64);
         if (lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 && GetWindow(w, GW_OWNER) == FindWindowW(L"TabulonColorPopup", nullptr))
@@ -321,7 +321,7 @@ struct DialogDriver
         if (self == nullptr || self->done)
             return;
         HWND dialog = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM out) -> BOOL {
+        EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM out) CALLBACK -> BOOL {
             wchar_t name[16];
             GetClassNameW(w, name, 16);
             if (lstrcmpW(name, L"#32770") == 0 && IsWindowVisible(w))
@@ -514,7 +514,7 @@ TEST_F(PopupTest, NoPopupWithoutItsMessageHook)
     const int windows = test::CountThreadWindows();
     const int gdi = test::CountGdiObjects();
     auto* system = pv::CMessageHook::s_setHook;
-    pv::CMessageHook::s_setHook = [](int, HOOKPROC, HINSTANCE, DWORD) -> HHOOK { return nullptr; };
+    pv::CMessageHook::s_setHook = [](int, HOOKPROC, HINSTANCE, DWORD) WINAPI -> HHOOK { return nullptr; };
     CColorPopup* popup = CColorPopup::Open(POINT{200, 150}, kInitial, m_owner.Hwnd(), L"More Colors...");
     pv::CMessageHook::s_setHook = system;
     EXPECT_EQ(popup, nullptr);

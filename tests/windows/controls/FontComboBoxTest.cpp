@@ -31,7 +31,7 @@ std::map<std::wstring, Face> AllFaces(HDC dc)
     wanted.lfCharSet = DEFAULT_CHARSET;
     EnumFontFamiliesExW(
         dc, &wanted,
-        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM context) -> int {
+        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM context) CALLBACK -> int {
             auto& all = *reinterpret_cast<std::map<std::wstring, Face>*>(context);
             Face& face = all[font->lfFaceName];
             if (type == TRUETYPE_FONTTYPE && font->lfCharSet != SYMBOL_CHARSET)

@@ -76,11 +76,16 @@ int CountGdiObjects()
     const DWORD reported = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     if (reported != 0)
         return (int)reported;
-    // The 64-bit PEB keeps the GDI handle table at 0xF8; each entry is 24 bytes with its object type at
-    // offset 14, and bit 7 of the byte at 12 marks a stock object.
+    // The PEB keeps the GDI handle table at 0xF8 (64-bit) or 0x94 (32-bit); each entry is 24 bytes on both,
+    // with its object type at offset 14, and bit 7 of the byte at 12 marks a stock object.
     const uint8_t* peb = nullptr;
+#if defined(__x86_64__)
     asm("movq %%gs:0x60, %0" : "=r"(peb));
     const auto* table = *reinterpret_cast<const uint8_t* const*>(peb + 0xF8);
+#else
+    asm("movl %%fs:0x30, %0" : "=r"(peb));
+    const auto* table = *reinterpret_cast<const uint8_t* const*>(peb + 0x94);
+#endif
     if (table == nullptr)
         return -1;
     int count = 0;
@@ -98,7 +103,7 @@ int CountThreadWindows()
     int count = 0;
     EnumThreadWindows(
         GetCurrentThreadId(),
-        [](HWND, LPARAM counter) -> BOOL {
+        [](HWND, LPARAM counter) CALLBACK -> BOOL {
             ++*reinterpret_cast<int*>(counter);
             return TRUE;
         },
@@ -259,7 +264,7 @@ std::wstring AnyTrueTypeFace()
     wanted.lfCharSet = DEFAULT_CHARSET;
     EnumFontFamiliesExW(
         dc, &wanted,
-        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM out) -> int {
+        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM out) CALLBACK -> int {
             if (type != TRUETYPE_FONTTYPE || font->lfCharSet == SYMBOL_CHARSET || font->lfFaceName[0] == L'@')
                 return 1;
             *reinterpret_cast<std::wstring*>(out) = font->lfFaceName;

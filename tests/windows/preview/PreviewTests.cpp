@@ -210,7 +210,9 @@ int GdiObjectCount()
     if (!query || query(GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0)
         return -1;
     const uint8_t* peb = reinterpret_cast<const uint8_t*>(basic.PebBaseAddress);
-    const GdiHandleEntry* table = *reinterpret_cast<const GdiHandleEntry* const*>(peb + 0xF8);
+    // The table's entries are 24 bytes on both; the PEB holds its address at 0xF8 (64-bit) or 0x94 (32-bit).
+    const size_t tableOffset = sizeof(void*) == 8 ? 0xF8 : 0x94;
+    const GdiHandleEntry* table = *reinterpret_cast<const GdiHandleEntry* const*>(peb + tableOffset);
     if (!table)
         return -1;
     const uint16_t self = static_cast<uint16_t>(GetCurrentProcessId());

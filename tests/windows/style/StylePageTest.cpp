@@ -63,7 +63,7 @@ bool HasFace(const wchar_t* face)
     wanted.lfCharSet = DEFAULT_CHARSET;
     wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
     bool found = false;
-    EnumFontFamiliesExW(dc, &wanted, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM out) -> int {
+    EnumFontFamiliesExW(dc, &wanted, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM out) CALLBACK -> int {
         *reinterpret_cast<bool*>(out) = true;
         return 0;
     }, reinterpret_cast<LPARAM>(&found), 0);

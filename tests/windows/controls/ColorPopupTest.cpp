@@ -428,7 +428,7 @@ TEST_F(PopupTest, StaysOnThePickersMonitorWhenThatIsNotThePrimaryOne)
     if (GetSystemMetrics(SM_CMONITORS) < 2)
         GTEST_SKIP() << "one monitor: tests/windows/two-monitors runs this test on two";
     MONITORINFO second = {};
-    EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR monitor, HDC, RECT*, LPARAM found) -> BOOL {
+    EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR monitor, HDC, RECT*, LPARAM found) CALLBACK -> BOOL {
         auto* info = reinterpret_cast<MONITORINFO*>(found);
         info->cbSize = sizeof *info;
         GetMonitorInfoW(monitor, info);

@@ -153,8 +153,9 @@ class TabulonListing extends TabulonPart
             $page = $this->read_page($read, $where, $order, $order_column, $entry);
             if ($page !== null && count($page['rows']) === 0 && $entry > 0 && $page['error'] === '') {
                 // Past the last row (a deleted last row, an old link): the last page that has rows.
-                // The page is empty, so there are at most «entry» rows: a count that stops there is exact.
-                $counted = $this->count($where, $entry + 1);
+                // The page is empty, so there are at most «entry» rows: the count needs no bound, and the plain
+                // COUNT(*) costs the database less than the bounded one.
+                $counted = $this->count($where, null);
                 if ($counted['error'] === '' && $counted['count'] > 0) {
                     $entry = ($counted['count'] - 1) - ($counted['count'] - 1) % $per_page;
                     // Where the identity ends the order, the order is total and its reverse reads the last page
@@ -351,11 +352,12 @@ class TabulonListing extends TabulonPart
         return array('rows' => $rows, 'total' => $total, 'bound' => $this->count_bound($entry), 'error' => '');
     }
 
-    // The number of rows that meet the condition, counted up to $bound, in one row.
+    // The number of rows that meet the condition, counted up to $bound (null: all of them), in one row.
     private function count($where, $bound)
     {
-        $found = $this->checked_query('SELECT COUNT(*) FROM (SELECT 1 FROM ' . $this->table->sql_name() . $where
-            . ' LIMIT ' . $bound . ') AS tabulon_counted');
+        $found = $this->checked_query($bound === null ? 'SELECT COUNT(*) FROM ' . $this->table->sql_name() . $where
+            : 'SELECT COUNT(*) FROM (SELECT 1 FROM ' . $this->table->sql_name() . $where . ' LIMIT ' . $bound
+            . ') AS tabulon_counted');
         return array('count' => $found['ok'] && count($found['rows']) > 0 ? (int)$found['rows'][0][0] : 0,
             'error' => $found['error']);
     }

@@ -144,7 +144,7 @@ class LargeTableTest extends RuntimeTestCase
                 '2499', '[2500]', '>x'), $request === '' ? '' : '&sort=name:DESC'), $content);
             // The description of the table is the one the listings before kept.
             $this->assertSame(array("SELECT `id` FROM `people` ORDER BY {$orders[0]} LIMIT 30000, 61",
-                'SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT 30001) AS tabulon_counted',
+                'SELECT COUNT(*) FROM `people`',
                 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250), `active` FROM `people`'
                 . " ORDER BY {$orders[1]} LIMIT 10"), $statements, $request);
         }

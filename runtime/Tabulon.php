@@ -19,6 +19,13 @@ class Tabulon
     public $mysql_filter;
     public $items_per_page = 10;
     public $labels;
+    // Who may change what (see TabulonAccess); the defaults are a page that changes every row for every visitor.
+    public $allow_add = true;
+    public $allow_edit = true;
+    public $allow_delete = true;
+    public $read_only_fields = array();
+    public $change_condition;
+    public $row_condition;
     public $mysql_link;
     public $action;
     public $query;
@@ -35,6 +42,7 @@ class Tabulon
     private $db;
     private $request;
     private $table;
+    private $access;
 
     public function Render()
     {
@@ -75,12 +83,17 @@ class Tabulon
         $this->query = $this->request->query();
         $this->sort = $this->request->sort_column();
         $this->sort_order = $this->request->sort_order();
-        if ($this->refuse_change()) {
+        // What this visitor may change is known before the session closes; the row condition's SQL is tried once
+        // the database is there.
+        $this->access = new TabulonAccess($this);
+        $refusal = $this->access_refusal();
+        if ($refusal === '' && $this->refuse_change()) {
             return;
         }
         // Every form of the page carries the session's token: made now, while the session can still be written.
         TabulonRequest::token();
-        if (!$this->writes_session_later()) {
+        // A refused action shows the listing, which takes the alert waiting in the session.
+        if ($refusal === '' && !$this->writes_session_later()) {
             // The session's lock would hold the visitor's other tabs until the database work is done.
             self::close_session();
         }
@@ -108,6 +121,17 @@ class Tabulon
         }
         $this->log_designer_mistakes();
 
+        $this->access->try_rows($this->db, $this->table);
+        $this->alert .= $this->access->alert();
+        if ($refusal === '') {
+            $refusal = $this->access_refusal();
+        }
+        if ($refusal !== '') {
+            // Answered here, without a redirect: the alert of a page that starts no session could not wait there.
+            $this->alert .= TabulonHtml::danger_alert($refusal) . TabulonHtml::focus_alert_script();
+            $this->ShowRecords();
+            return;
+        }
         switch ($this->action) {
             case 'new':
             case 'edit':
@@ -123,6 +147,32 @@ class Tabulon
                 $this->ShowRecords();
                 break;
         }
+    }
+
+    // Why the page does not take this request's action from this visitor, '' when it may.
+    private function access_refusal()
+    {
+        $actions = array('new' => 'add', 'edit' => 'edit', 'del' => 'delete');
+        if ($this->action === 'save') {
+            $action = $this->request->posted_has('editrecord') ? 'edit' : 'add';
+        } elseif (isset($actions[$this->action])) {
+            $action = $actions[$this->action];
+        } else {
+            return '';
+        }
+        if (!$this->access->may($action)) {
+            return $this->access->refusal($action);
+        }
+        if ($this->action !== 'save') {
+            return '';
+        }
+        foreach ($this->fields() as $name => $field) {
+            if ($this->access->is_read_only($name) && $this->request->posted_value((string)$name) !== null) {
+                $title = isset($field['title']) ? TabulonHtml::text($field['title']) : (string)$name;
+                return TabulonMessages::text('read_only_field', array('fields' => $title));
+            }
+        }
+        return '';
     }
 
     public function ShowRecords()
@@ -146,11 +196,16 @@ class Tabulon
         if ($this->action === 'edit') {
             $identity = $this->table->requested_identity(isset($_GET[TabulonRequest::KEY]) ? $this->request->get(TabulonRequest::KEY)
                 : null, $this->request->get('id'));
-            $found = $this->table->read_record($identity, $this->filter(), $this->fields());
+            $found = $this->table->read_record($identity, $this->access->fence($this->filter()), $this->fields());
             if ($found['error'] !== '') {
                 // Without the record there is nothing to edit: an empty form would only post nothing.
                 $this->alert .= TabulonHtml::danger_alert(TabulonRefusal::unreadable('record_unreadable', $found['errno'],
                     $found['error']));
+                return;
+            }
+            if ($found['row'] === null && $this->access->rows() !== '') {
+                $this->alert .= TabulonHtml::danger_alert(TabulonMessages::text('not_yours'));
+                $this->ShowRecords();
                 return;
             }
             $this->content = $form->edit_form($found['row']);
@@ -291,10 +346,18 @@ class Tabulon
 
     private function settings()
     {
+        $labels = is_array($this->labels) ? $this->labels : array();
+        // No control for what this visitor may not do: the listing leaves out a control whose label is empty.
+        foreach (array('add_record' => 'add', 'edit' => 'edit', 'delete' => 'delete') as $label => $action) {
+            if (!$this->access->may($action)) {
+                $labels[$label] = '';
+            }
+        }
         return array(
             'fields' => $this->fields(),
             'filter' => $this->filter(),
-            'labels' => is_array($this->labels) ? $this->labels : array(),
+            'access' => $this->access,
+            'labels' => $labels,
             'per_page' => (int)$this->items_per_page < 1 ? 10 : (int)$this->items_per_page,
         );
     }

@@ -210,6 +210,8 @@ class TabulonListing extends TabulonPart
             // The edit link carries the row's identity only where the key alone does not name the row.
             $own_identity = !$this->table->key_is_identity();
             $token = $changeable && $delete_label !== '' ? TabulonRequest::token() : '';
+            // Of those, the rows the row condition gives this visitor; null for all.
+            $allowed = $changeable && ($edit_label !== '' || $delete_label !== '') ? $this->allowed_rows($rows) : null;
             $return = TabulonHtml::escape($this->request->listing_address(false, $entry));
             foreach ($rows as $row) {
                 $cells = '';
@@ -229,7 +231,8 @@ class TabulonListing extends TabulonPart
                 } elseif ($key_shown) {
                     $key_value = (string)$row[$key];
                     $identity = $this->table->encode_identity($row);
-                    if ($edit_label !== '') {
+                    $may = $allowed === null || isset($allowed[$identity]);
+                    if ($edit_label !== '' && $may) {
                         // It looks like a button, so Space works on it as on one.
                         $actions .= '<td style="text-align:center;"><a class="button button-update" role="button"'
                             . ' onkeydown="if(event.key===\' \'){event.preventDefault();this.click();}" href="?entry=' . $entry
@@ -239,7 +242,7 @@ class TabulonListing extends TabulonPart
                     } else {
                         $actions .= '<td></td>';
                     }
-                    if ($delete_label !== '') {
+                    if ($delete_label !== '' && $may) {
                         $actions .= '<td style="text-align:center"><form method="post" action="' . $return
                             . '" onsubmit="return mysqlConfirmDelete(' . TabulonHtml::escape(self::script_key($key_value))
                             . ');">' . self::hidden('action', 'del') . self::hidden(TabulonRequest::KEY,
@@ -271,6 +274,31 @@ class TabulonListing extends TabulonPart
             . "</table>\n"
             . "</div>\n"
             . $pagination;
+    }
+
+    // The identities (as encode_identity() writes them) of the page's rows that the row condition lets this
+    // visitor change, as identity => true; null when there is no row condition.
+    private function allowed_rows($rows)
+    {
+        if ($this->access->rows() === '' || count($rows) === 0) {
+            return null;
+        }
+        $names = $this->table->identity();
+        $expressions = array();
+        foreach ($names as $name) {
+            $expressions[] = $this->table->select_expression($name);
+        }
+        $each = array();
+        foreach ($rows as $row) {
+            $each[] = '(' . $this->table->identity_condition(array_intersect_key($row, array_flip($names))) . ')';
+        }
+        $found = $this->db->query('SELECT ' . implode(', ', $expressions) . ' FROM ' . $this->table->sql_name()
+            . TabulonTable::where(array('(' . implode(' OR ', $each) . ')'), $this->access->rows()));
+        $allowed = array();
+        foreach ($found['ok'] ? $found['rows'] : array() as $found_row) {
+            $allowed[$this->table->encode_identity(array_combine($names, $found_row))] = true;
+        }
+        return $allowed;
     }
 
     private function pages_id()

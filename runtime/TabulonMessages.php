@@ -33,6 +33,18 @@ class TabulonMessages
             . ' POLYGON((0 0, 4 0, 4 4, 0 0)).',
         'outside_filter' => 'The record would not belong to this page (it does not meet the page\'s filter); nothing was'
             . ' saved.',
+        // Who may change what: an action the page does not allow this visitor, and the rows they may change.
+        'not_allowed_add' => 'Adding records is not allowed on this page; nothing was changed.',
+        'not_allowed_edit' => 'Changing records is not allowed on this page; nothing was changed.',
+        'not_allowed_delete' => 'Deleting records is not allowed on this page; nothing was changed.',
+        'read_only_field' => '{fields} cannot be changed on this page; nothing was saved.',
+        'not_yours' => 'This record is not one you may change; nothing was changed.',
+        'not_yours_save' => 'This record is not one you may change, or it was deleted while you edited it; nothing was'
+            . ' saved.',
+        'not_yours_delete' => 'No record with this key was found among those you may change; nothing was deleted.',
+        'outside_rows' => 'The record would not be one of those you may change; nothing was saved.',
+        'access_unknown' => 'This page cannot tell at the moment which changes you may make, so it allows none. Please'
+            . ' try again later.',
         // Another visitor saved the record since the form was shown.
         'conflict' => 'Someone else changed this record while you edited it, so nothing was saved: {fields}.',
         'conflict_field' => '{fields} is now "{value}"',

@@ -8,6 +8,7 @@ abstract class TabulonPart
     protected $request;
     protected $fields;
     protected $filter;
+    protected $access;
     protected $labels;
     protected $per_page;
 
@@ -18,6 +19,7 @@ abstract class TabulonPart
         $this->request = $request;
         $this->fields = $settings['fields'];
         $this->filter = $settings['filter'];
+        $this->access = $settings['access'];
         $this->labels = $settings['labels'];
         $this->per_page = $settings['per_page'];
     }

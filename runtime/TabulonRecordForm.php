@@ -229,6 +229,11 @@ class TabulonRecordForm extends TabulonPart
     // The field's control: array('html', 'labelled' (it has an id a label can name), 'changeable').
     private function control($name, $field, $value, $editing, $autofocus)
     {
+        if ($this->access->is_read_only($name)) {
+            // Shown, never posted: the save refuses a post that carries it.
+            $text = self::field_type($field) === 'checkbox' ? (self::is_ticked($value) ? 'yes' : 'no') : $value;
+            return array('html' => TabulonHtml::escape($text), 'labelled' => false, 'changeable' => false);
+        }
         // A value that the form would change on its way back is shown and never written (see TabulonSaving).
         $locked = $editing && !self::carries($this->table, $name, $value);
         $html_name = TabulonHtml::escape($name);

@@ -40,8 +40,8 @@ class TabulonSaving extends TabulonPart
         $carried = false;
         foreach ($this->fields as $name => $field) {
             $name = (string)$name;
-            if ($this->table->error() === '' && !$this->table->has_column($name)) {
-                // The designer's mistake (logged): the other fields are saved all the same.
+            if ($this->table->error() === '' && !$this->table->has_column($name) || $this->access->is_read_only($name)) {
+                // The designer's mistake (logged), or a field this page never writes: the others are saved.
                 continue;
             }
             $posted = $this->request->posted_value($name);
@@ -148,7 +148,7 @@ class TabulonSaving extends TabulonPart
             // A key the visitor types is required whatever the field says: the row has no name without it.
             $key_column = $this->table->is_key_column($name);
             $typed_key = $key_column && $is_new && $this->table->key_source($name) === 'typed';
-            if (!is_array($field) || (empty($field['required']) && !$typed_key)) {
+            if (!is_array($field) || (empty($field['required']) && !$typed_key) || $this->access->is_read_only($name)) {
                 continue;
             }
             if ($key_column && $is_new && !$typed_key || $name === $key && !$is_new) {
@@ -193,6 +193,9 @@ class TabulonSaving extends TabulonPart
         if ($result['saved']) {
             $fence = $alike === null ? $this->check_filter($attempt['id'])
                 : ($this->alike_in_filter($values) > $alike ? '' : TabulonMessages::text('outside_filter'));
+            if ($fence === '') {
+                $fence = $this->check_rows($attempt['id']);
+            }
             if ($fence !== '') {
                 $result = $this->failed($fence);
                 $outside = true;
@@ -411,14 +414,14 @@ class TabulonSaving extends TabulonPart
     private function update($values, $id)
     {
         $this->written = array();
-        $found = $this->table->read_record($id, $this->filter, $this->fields, true);
+        $found = $this->table->read_record($id, $this->access->fence($this->filter), $this->fields, true);
         if ($found['error'] !== '') {
             return self::step($found['errno'], false, $id, $this->failed($this->refusals()->words($found['errno'],
                 $found['error'], 'save')));
         }
         if ($found['row'] === null) {
-            return self::step(0, false, $id, $this->failed(
-                'This record was deleted, or no longer belongs to this page, while you edited it; nothing was saved.'));
+            return self::step(0, false, $id, $this->failed($this->access->rows() !== '' ? TabulonMessages::text('not_yours_save')
+                : 'This record was deleted, or no longer belongs to this page, while you edited it; nothing was saved.'));
         }
         $stored = $found['row'];
         $key = $this->table->key();
@@ -528,7 +531,8 @@ class TabulonSaving extends TabulonPart
     // the table's own name, so that the filter reads it as it reads the table.
     private function fence_before($set, $id)
     {
-        if ($this->filter === '') {
+        $fence = $this->access->fence($this->filter);
+        if ($fence === '') {
             return '';
         }
         $table = $this->table;
@@ -551,7 +555,7 @@ class TabulonSaving extends TabulonPart
         $row = 'SELECT ' . implode(', ', $columns) . ($id === null ? ' FROM (SELECT 1) AS tabulon_one LEFT JOIN '
             . $table->sql_name() . ' ON 0' : ' FROM ' . $table->sql_name() . TabulonTable::where(array($table->identity_condition($id)),
             '') . ' LIMIT 1');
-        $found = $this->db->query('SELECT (' . $this->filter . ') IS TRUE, (SELECT e.TRANSACTIONS FROM'
+        $found = $this->db->query('SELECT (' . $fence . ') IS TRUE, (SELECT e.TRANSACTIONS FROM'
             . ' information_schema.TABLES AS t JOIN information_schema.ENGINES AS e ON e.ENGINE = t.ENGINE WHERE'
             . ' t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = ' . $this->db->text_literal($table->name()) . ') FROM (' . $row
             . ') AS ' . $table->sql_name());
@@ -563,7 +567,7 @@ class TabulonSaving extends TabulonPart
         if (count($found['rows']) === 0 || $found['rows'][0][1] === 'YES' || $found['rows'][0][0] === '1') {
             return '';
         }
-        return TabulonMessages::text('outside_filter');
+        return TabulonMessages::text($this->access->rows() !== '' ? 'outside_rows' : 'outside_filter');
     }
 
     private function next_auto()
@@ -589,6 +593,23 @@ class TabulonSaving extends TabulonPart
             return $this->refusals()->words($found['errno'], $found['error'], 'save');
         }
         return count($found['rows']) > 0 ? '' : $outside;
+    }
+
+    // '' when the written row is one of those this visitor may change, else why the save is undone, as for the filter.
+    private function check_rows($identity)
+    {
+        if ($this->access->rows() === '') {
+            return '';
+        }
+        if ($identity === null) {
+            return TabulonMessages::text('outside_rows');
+        }
+        $found = $this->db->query('SELECT 1 FROM ' . $this->table->sql_name()
+            . TabulonTable::where(array($this->table->identity_condition($identity)), $this->access->rows()));
+        if (!$found['ok']) {
+            return $this->refusals()->words($found['errno'], $found['error'], 'save');
+        }
+        return count($found['rows']) > 0 ? '' : TabulonMessages::text('outside_rows');
     }
 
     // How many rows hold the values a new record sets (those left to a default aside) and meet the filter;
@@ -670,7 +691,7 @@ class TabulonSaving extends TabulonPart
         if ($id === null) {
             return TabulonHtml::danger_alert('The record to delete was not named; nothing was deleted.');
         }
-        $where = TabulonTable::where(array($this->table->identity_condition($id)), $this->filter);
+        $where = TabulonTable::where(array($this->table->identity_condition($id)), $this->access->fence($this->filter));
         $key = $this->table->key();
         $shown = isset($id[$key]) ? $id[$key] : '';
         if (!isset($id[$key]) && $this->table->has_column($key)) {
@@ -685,7 +706,8 @@ class TabulonSaving extends TabulonPart
             return TabulonHtml::danger_alert($this->refusals()->words($done['errno'], $done['error'], 'delete'));
         }
         if ($done['affected'] < 1) {
-            return TabulonHtml::danger_alert('No record with this key was found; nothing was deleted.');
+            return TabulonHtml::danger_alert($this->access->rows() !== '' ? TabulonMessages::text('not_yours_delete')
+                : 'No record with this key was found; nothing was deleted.');
         }
         return $this->record_alert($this->label('deleted'), $shown);
     }

@@ -10,17 +10,57 @@ class PageBuilder
     private static $labelKeys = array('add_record', 'reset_search', 'search', 'cancel', 'save', 'saved', 'delete',
         'edit', 'deleted', 'previous', 'next', 'ok', 'no_results', 'error_validate');
 
-    public static function startOfPage()
+    // As the object writes it: with a session, none on a page that changes nothing, and only the session the visitor
+    // brings on a page with a change condition.
+    public static function startOfPage(array $s = array())
     {
+        $access = self::access($s);
+        if (!$access['allow_add'] && !$access['allow_edit'] && !$access['allow_delete']) {
+            return self::lines(array('<?php', 'require_once("pv.tabulon.php");', '?>'));
+        }
         return self::lines(array(
             '<?php',
-            'if (session_id() == "")',
+            $access['change_condition'] === '' ? 'if (session_id() == "")'
+                : 'if (session_id() == "" && isset($_COOKIE[session_name()]))',
             '{',
             '   session_start();',
             '}',
             'require_once("pv.tabulon.php");',
             '?>',
         ));
+    }
+
+    // Who may change what, at the defaults where $s does not say: allow_add, allow_edit, allow_delete (booleans),
+    // read_only_fields (names), change_condition and row_condition (PHP expressions, '' for none).
+    private static function access(array $s)
+    {
+        return array_merge(array('allow_add' => true, 'allow_edit' => true, 'allow_delete' => true,
+            'read_only_fields' => array(), 'change_condition' => '', 'row_condition' => ''), $s);
+    }
+
+    // The lines the object adds for the settings of who may change what that differ from their defaults.
+    private static function accessLines(array $s)
+    {
+        $access = self::access($s);
+        $text = '';
+        foreach (array('allow_add', 'allow_edit', 'allow_delete') as $name) {
+            if (!$access[$name]) {
+                $text .= '$tabledit->' . $name . " = false;\r\n";
+            }
+        }
+        if (count($access['read_only_fields']) > 0) {
+            $names = array();
+            foreach ($access['read_only_fields'] as $name) {
+                $names[] = "'" . self::literal($name) . "'";
+            }
+            $text .= '$tabledit->read_only_fields = [' . implode(', ', $names) . "];\r\n";
+        }
+        foreach (array('change_condition', 'row_condition') as $name) {
+            if ($access[$name] !== '') {
+                $text .= '$tabledit->' . $name . ' = function () { return ' . $access[$name] . "; };\r\n";
+            }
+        }
+        return $text;
     }
 
     // $s holds the designer's settings: database, server, username, password, table, filter (a PHP expression,
@@ -42,6 +82,7 @@ class PageBuilder
         ));
         $text .= self::fieldsArray($s['fields']);
         $text .= '$tabledit->items_per_page = ' . (int)$s['rows_per_page'] . ";\r\n";
+        $text .= self::accessLines($s);
         foreach (self::$labelKeys as $key) {
             $label = isset($s['labels'][$key]) ? $s['labels'][$key] : '';
             $text .= "\$tabledit->labels['" . $key . "'] = '" . self::literal($label) . "';\r\n";
@@ -52,7 +93,7 @@ class PageBuilder
 
     public static function page(array $settings)
     {
-        return self::startOfPage()
+        return self::startOfPage($settings)
             . "<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\"><title>Tabulon test</title></head><body>\r\n"
             . self::body($settings) . self::END_MARK . "\r\n</body></html>\r\n";
     }

@@ -33,10 +33,10 @@ class TabulonAccess
             $this->fail('a condition of the page threw: ' . $e->getMessage());
             return;
         }
-        if (session_status() !== PHP_SESSION_ACTIVE) {
-            // A change needs the token its form carries in the session; the start block starts one only for a
-            // visitor who brings the site's session cookie.
-            error_log('Tabulon: the page allows this visitor a change, but no session is active; it stays read-only');
+        if ($page->change_condition !== null && session_status() !== PHP_SESSION_ACTIVE) {
+            // A change needs the token its form carries in the session; with a change condition the start block
+            // starts one only for a visitor who brings the site's session cookie.
+            error_log('Tabulon: the change condition holds, but the visitor has no session; the page stays read-only');
             return;
         }
         $this->allowed = $wanted;

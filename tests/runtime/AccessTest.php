@@ -230,5 +230,13 @@ class AccessTest extends RuntimeTestCase
         $this->view($page . '?action=new', array(), $anonymous);
         $this->assertSame(array(), $anonymous->cookieNames());
         $this->assertSame($files, self::sessionFiles());
+        // Even when the condition holds: without the session there is no token to keep, so no control either.
+        $page = $this->publish(self::settings(array('change_condition' => 'true')), 'access-no-session');
+        $listing = $this->view($page, array(), $anonymous);
+        $this->assertStringNotContainsString('value="del"', $listing);
+        $this->assertStringNotContainsString('action=new', $listing);
+        $this->assertSame(array(), $anonymous->cookieNames());
+        $this->assertStringContainsString('Tabulon: the change condition holds, but the visitor has no session',
+            file_get_contents(getenv('TABULON_TEST_SERVER_LOG')));
     }
 }

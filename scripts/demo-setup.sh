@@ -170,12 +170,31 @@ demo_pagevane() {
   "$DEMO_ROOT/scripts/wine-run" "$DEMO_PAGEVANE" "$@" 2> >(grep -v '^X connection to .* broken' >&2)
 }
 
-# Imports the settings into a document and publishes it into a fresh site folder; scripts go into js/.
+# demo_publish_page NAME PAGE [LINE...]: the settings with the given lines added, imported into NAME.pvd and
+# published as PAGE.php into the site folder; scripts go into js/.
+demo_publish_page() {
+  local name=$1 page=$2
+  shift 2
+  (umask 077 && { cat "$DEMO_SETTINGS"; printf '%s\n' "$@"; } >"$DEMO_WORK/$name.settings")
+  demo_pagevane import "$DEMO_WORK/$name.settings" "$DEMO_WORK/$name.pvd"
+  demo_pagevane publish "$DEMO_WORK/$name.pvd" "$DEMO_SITE" --folders 'js|js' --title 'Books' --page "$page"
+  [ -f "$DEMO_SITE/$page.php" ] || { echo "demo: pagevane publish wrote no $page.php" >&2; return 1; }
+}
+
+# The staff page's password, kept in the demo's folder.
+demo_staff_password() {
+  password_kept "$DEMO_WORK/staff-password"
+}
+
+# A fresh site: the public page index.php, which changes nothing, and the staff page of the same table, which
+# adds, edits and deletes while the demo's own login (staff.php, in front of staff-page.php) holds.
 demo_publish() {
-  demo_pagevane import "$DEMO_SETTINGS" "$DEMO_DOCUMENT"
   rm -rf "$DEMO_SITE"
-  demo_pagevane publish "$DEMO_DOCUMENT" "$DEMO_SITE" --folders 'js|js' --title 'Books'
-  [ -f "$DEMO_SITE/index.php" ] || { echo "demo: pagevane publish wrote no index.php" >&2; return 1; }
+  demo_publish_page public index m_bAllowAdd=0 m_bAllowEdit=0 m_bAllowDelete=0
+  demo_publish_page page staff-page "m_strChangeCondition=!empty(\$_SESSION['tabulon_demo_staff'])"
+  cp "$DEMO_ROOT/scripts/demo-staff.php" "$DEMO_SITE/staff.php"
+  (umask 077 && php -r 'echo password_hash($argv[1], PASSWORD_DEFAULT);' "$(demo_staff_password)" \
+    >"$DEMO_WORK/staff-password.hash")
 }
 
 # demo_start_php PORT LOG: PHP's built-in server for the site on 127.0.0.1, reaching MariaDB through its socket.

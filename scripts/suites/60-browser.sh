@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Browser suite: the demo's page, published by pagevane.exe under Wine and served by PHP's built-in web server
+# Browser suite: the demo's pages, published by pagevane.exe under Wine and served by PHP's built-in web server
 # from a private MariaDB (the same set-up as scripts/demo, with the table's original rows), driven in Debian's
 # Chromium by node's test runner with playwright-core, and for the typing tests also in Debian's Firefox ESR
 # (puppeteer-core) and WebKitGTK (selenium-webdriver, under an X server the test starts). Stops what it started, whatever happens.
@@ -35,8 +35,11 @@ demo_start_db
 demo_seed_db --reset
 demo_write_settings
 demo_publish
+# Beside the demo's public and staff pages, the same object open to every change, as today's pages are: most
+# tests change records through it.
+demo_publish_page open books
 # The settings as the published object holds them, defaults included: what the tests compare the page with.
-demo_pagevane settings "$DEMO_DOCUMENT" >"$work/settings-effective.txt"
+demo_pagevane settings "$DEMO_WORK/open.pvd" >"$work/settings-effective.txt"
 rm -rf "$DEMO_SESSIONS"
 mkdir -p "$DEMO_SESSIONS"
 demo_start_php "$http_port" "$work/php-server.log"
@@ -46,7 +49,11 @@ rm -rf "$foreign"
 mkdir -p "$foreign"
 php_serve "$PORT_BROWSER_FOREIGN_HTTP" "$foreign" "$work/php-foreign.log"
 
-export TABULON_BROWSER_URL="http://127.0.0.1:$http_port/index.php"
+export TABULON_BROWSER_URL="http://127.0.0.1:$http_port/books.php"
+export TABULON_BROWSER_PUBLIC_URL="http://127.0.0.1:$http_port/index.php"
+export TABULON_BROWSER_STAFF_URL="http://127.0.0.1:$http_port/staff.php"
+export TABULON_BROWSER_STAFF_PASSWORD="$(demo_staff_password)"
+export TABULON_BROWSER_SESSIONS="$DEMO_SESSIONS"
 export TABULON_BROWSER_FOREIGN_URL="http://127.0.0.1:$PORT_BROWSER_FOREIGN_HTTP/"
 export TABULON_BROWSER_FOREIGN_DIR="$foreign"
 export TABULON_BROWSER_SETTINGS="$work/settings-effective.txt"

@@ -38,7 +38,7 @@ before(async () => {
       ELT(1 + seq % 6, 'Fiction', 'Poetry', 'History', 'Science', 'Travel', 'Children'), seq % 2,
       '1950-01-01' + INTERVAL seq DAY, 100 + seq % 700, NULL FROM seq_1_to_${rows}`);
   // The published page, pointed at the large table; everything else as published.
-  const published = readFileSync(path.join(site, 'index.php'), 'utf8');
+  const published = readFileSync(path.join(site, 'books.php'), 'utf8');
   const assignment = `->mysql_table = '${table}';`;
   assert.equal(published.split(assignment).length, 2, 'the page assigns the table once');
   writeFileSync(path.join(site, pageName), published.replace(assignment, `->mysql_table = '${large}';`));

@@ -12,7 +12,7 @@ const settings = readSettings();
 const object = objectSelector(settings);
 const site = process.env.TABULON_BROWSER_SITE;
 const pageFile = path.join(site, 'order-lines.php');
-const address = baseUrl().replace(/index\.php$/, 'order-lines.php');
+const address = baseUrl().replace(/books\.php$/, 'order-lines.php');
 
 const lines = () => sql('SELECT order_no, line_no, item FROM order_lines ORDER BY order_no, line_no');
 
@@ -27,7 +27,7 @@ before(async () => {
     + " 'listview' => true, 'maxlength' => '10'], 'line_no' => ['title' => 'Line', 'placeholder' => '', 'type' => 'editbox',"
     + " 'required' => false, 'listview' => true, 'maxlength' => '10'], 'item' => ['title' => 'Item', 'placeholder' => '',"
     + " 'type' => 'editbox', 'required' => false, 'listview' => true, 'maxlength' => '30']];";
-  const published = readFileSync(path.join(site, 'index.php'), 'utf8');
+  const published = readFileSync(path.join(site, 'books.php'), 'utf8');
   const changed = published
     .replace(/\$tabledit->mysql_table = '[^']*';/, "$tabledit->mysql_table = 'order_lines';")
     .replace(/\$tabledit->mysql_primary_key = '[^']*';/, "$tabledit->mysql_primary_key = 'order_no';")

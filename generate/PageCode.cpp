@@ -135,6 +135,20 @@ void AppendAccess(std::wstring& out, const PvSettings& s)
                    L"; };" + kEol;
 }
 
+// The page's texts beyond the fifteen labels, in its language: a line for each that is not the English one the
+// runtime has by itself, so that English pages stay as they were.
+void AppendTexts(std::wstring& out, const PvSettings& s)
+{
+    const PageLanguage& language = PageLanguageOf(s.m_strLanguage);
+    const auto english = TextCatalogue();
+    for (size_t i = kLabelTextCount; i < english.size(); ++i)
+    {
+        const std::wstring text = language.texts[i].text;
+        if (text != english[i].text)
+            AppendQuotedAssignment(out, std::wstring(L"$tabledit->texts['") + english[i].id + L"']", text);
+    }
+}
+
 bool MayChange(const PvSettings& s)
 {
     return s.m_bAllowAdd || s.m_bAllowEdit || s.m_bAllowDelete;
@@ -191,6 +205,7 @@ std::wstring BodyCode(const PvSettings& s)
     AppendLabel(out, L"ok", s.m_strLabelOk);
     AppendLabel(out, L"no_results", s.m_strLabelNoResults);
     AppendLabel(out, L"error_validate", s.m_strLabelValidationError);
+    AppendTexts(out, s);
     out += L"$tabledit->Render();\r\n";
     out += L"?>\r\n";
     out += L"</div>";

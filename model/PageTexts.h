@@ -26,6 +26,9 @@ struct PageLanguage
     std::span<const PageText> texts;
 };
 
+// The catalogue opens with the Language page's fifteen texts, which the settings hold; the runtime has the rest.
+const size_t kLabelTextCount = 15;
+
 // English is the first language and its table is the catalogue.
 const wchar_t kDefaultLanguage[] = L"en";
 

@@ -26,6 +26,8 @@ class Tabulon
     public $read_only_fields = array();
     public $change_condition;
     public $row_condition;
+    // The page's texts beyond the labels, by their ids (TabulonMessages); each one left out is English.
+    public $texts = array();
     public $mysql_link;
     public $action;
     public $query;
@@ -54,6 +56,7 @@ class Tabulon
         $this->sort = '';
         $this->sort_order = '';
         $this->content = '';
+        TabulonMessages::use_page_texts($this->texts);
 
         $guard = new TabulonErrorGuard();
         try {
@@ -310,10 +313,7 @@ class Tabulon
     private function fail_unreachable($context, $detail, $outcome_unknown = false)
     {
         error_log('Tabulon: ' . $context . $detail);
-        $this->alert = TabulonHtml::danger_alert($outcome_unknown
-            ? 'The connection to the data was lost while the change was being stored, so it may or may not have been'
-              . ' stored. Please look at the record before you change it again.'
-            : 'The data cannot be reached at the moment. Please try again later.');
+        $this->alert = TabulonHtml::danger_alert(TabulonMessages::text($outcome_unknown ? 'outcome_unknown' : 'unreachable'));
         $this->content = '';
     }
 

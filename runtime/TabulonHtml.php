@@ -61,10 +61,16 @@ class TabulonHtml
             . "if(a){a.setAttribute('tabindex','-1');a.focus();}})()</script>\n";
     }
 
-    // A title as an attribute's plain text: its markup left out.
+    // A title as plain text, for an alert or a label: its markup left out, its entities read.
+    public static function plain_text($markup)
+    {
+        return html_entity_decode(strip_tags($markup), ENT_QUOTES, 'UTF-8');
+    }
+
+    // A title as an attribute's plain text.
     public static function plain_attribute($markup)
     {
-        return self::escape(html_entity_decode(strip_tags($markup), ENT_QUOTES, 'UTF-8'));
+        return self::escape(self::plain_text($markup));
     }
 
     // The first $bytes bytes of $text, less a UTF-8 character that would cross the limit.
@@ -111,8 +117,8 @@ class TabulonHtml
 
     private static function close_button()
     {
-        return '<button type="button" class="close" data-dismiss="alert" aria-label="Close"><span aria-hidden="true">'
-            . '&times;</span></button>';
+        return '<button type="button" class="close" data-dismiss="alert" aria-label="'
+            . self::escape(TabulonMessages::text('close')) . '"><span aria-hidden="true">&times;</span></button>';
     }
 
     // The texts compared in constant time, so that a token cannot be guessed from how fast a wrong one fails.

@@ -199,8 +199,8 @@ class TabulonListing extends TabulonPart
                 $title = $this->field_title($column);
                 $header .= '<th scope="col" style="white-space:nowrap"' . $sorted . '><a href="' . $script . '?entry=' . $entry
                     . '&sort=' . urlencode($column) . ':' . $direction . '&q=' . $q_link . $object . '" aria-label="'
-                    . TabulonHtml::plain_attribute($title) . ', sort ' . ($direction === 'asc' ? 'ascending' : 'descending')
-                    . '">' . $title . '</a> <span class="' . $arrow . '"></span></th>';
+                    . TabulonHtml::escape(TabulonMessages::text($direction === 'asc' ? 'sort_ascending' : 'sort_descending',
+                        array('field' => TabulonHtml::plain_text($title)))) . '">' . $title . '</a> <span class="' . $arrow . '"></span></th>';
             }
             $edit_label = $this->label('edit');
             $delete_label = $this->label('delete');
@@ -222,7 +222,8 @@ class TabulonListing extends TabulonPart
                     } elseif ($column === $key) {
                         $cells .= '<td>' . TabulonHtml::escape($value) . '</td>';
                     } else {
-                        $cells .= '<td>' . TabulonHtml::escape(TabulonHtml::cut_utf8($value, self::CELL_BYTES)) . '</td>';
+                        $cells .= '<td>' . TabulonHtml::escape(TabulonHtml::cut_utf8($this->shown_value($column, $value),
+                            self::CELL_BYTES)) . '</td>';
                     }
                 }
                 $actions = '';
@@ -263,7 +264,7 @@ class TabulonListing extends TabulonPart
         $pagination = $this->pagination($script, $entry, $total, $bound, $sort_link, $q_link);
         // The first stop of a keyboard: it reaches the page list without going through every row.
         $skip = $pagination !== '' && count($rows) > 0 ? '<a class="skip-link" href="#' . $this->pages_id()
-            . "\">Skip to the page list</a>\n" : '';
+            . '">' . TabulonHtml::escape(TabulonMessages::text('skip_to_pages')) . "</a>\n" : '';
         return $skip
             . '<div class="header">' . $this->search_bar($script, $entry, $sort_link, $q_link, $search_column,
                 $search_value) . "</div>\n"
@@ -515,7 +516,8 @@ class TabulonListing extends TabulonPart
             . '<input type="text" id="search_value" name="value" value="' . TabulonHtml::entities(trim($search_value))
             . '" style="width:250px;" placeholder="' . TabulonHtml::escape($this->label('search')) . '" aria-label="'
             . TabulonHtml::escape($this->label('search') !== '' ? $this->label('search') : 'Search') . "\">\n"
-            . '<select id="search_name" name="name" aria-label="Search in">' . $options . "</select>\n"
+            . '<select id="search_name" name="name" aria-label="' . TabulonHtml::escape(TabulonMessages::text('search_in'))
+            . '">' . $options . "</select>\n"
             . '<button class="button" type="submit" value="ok">' . $this->label('ok') . "</button>\n"
             . "</form>\n";
         if ($query !== '') {
@@ -546,7 +548,8 @@ class TabulonListing extends TabulonPart
         $params .= $this->request->object_param();
         $prev = $entry - $per_page;
         $next = $entry + $per_page;
-        $html = '<nav class="nav" id="' . $this->pages_id() . "\" aria-label=\"Pages\">\n<ul class=\"pagination\">\n";
+        $html = '<nav class="nav" id="' . $this->pages_id() . '" aria-label="' . TabulonHtml::escape(TabulonMessages::text('pages'))
+            . "\">\n<ul class=\"pagination\">\n";
         if ($prev >= 0) {
             $html .= '   <li><a href="' . $script . '?entry=' . $prev . $params . '">' . $this->label('previous') . "</a></li>\n";
         } else {
@@ -575,6 +578,25 @@ class TabulonListing extends TabulonPart
             $html .= '   <li class="disabled"><a href="#" aria-disabled="true">' . $this->label('next') . "</a></li>\n";
         }
         return $html . "</ul>\n</nav>\n";
+    }
+
+    // A stored value as the listing shows it: a checkbox's as the page's Yes or No, a combobox's as the text of
+    // its option; every other value as stored.
+    private function shown_value($column, $value)
+    {
+        $field = isset($this->fields[$column]) ? $this->fields[$column] : null;
+        $type = TabulonRecordForm::field_type($field);
+        if ($type === 'checkbox') {
+            return TabulonMessages::text(TabulonRecordForm::is_ticked($value) ? 'yes' : 'no');
+        }
+        if ($type === 'combobox') {
+            foreach (TabulonRecordForm::options($field) as $option) {
+                if ($option[0] === (string)$value) {
+                    return $option[1];
+                }
+            }
+        }
+        return $value;
     }
 
     // The pages (numbered from 0) of a list too long to show whole: the first and those within WINDOW_PAGES of

@@ -72,6 +72,22 @@ class TabulonRecordForm extends TabulonPart
             false);
     }
 
+    // A combobox option "value=Text": the stored value, then the text the visitor reads; without "=" both are the
+    // option as written.
+    public static function option_parts($option)
+    {
+        $option = TabulonHtml::text($option);
+        $at = strpos($option, '=');
+        return $at === false ? array($option, $option) : array(substr($option, 0, $at), substr($option, $at + 1));
+    }
+
+    // The options of a combobox field, each as option_parts() gives it.
+    public static function options($field)
+    {
+        $options = is_array($field) && isset($field['options']) && is_array($field['options']) ? $field['options'] : array();
+        return array_map(array('TabulonRecordForm', 'option_parts'), array_values($options));
+    }
+
     public static function field_type($field)
     {
         return is_array($field) && isset($field['type']) ? TabulonHtml::text($field['type']) : '';
@@ -245,7 +261,7 @@ class TabulonRecordForm extends TabulonPart
         if ($key_column && !$editing && !in_array($type, array('textarea', 'combobox', 'checkbox'), true)) {
             $source = $this->table->key_source($name);
             if ($source !== 'typed') {
-                $made = $source === 'auto' ? '[auto increment]' : '[default]';
+                $made = TabulonHtml::escape(TabulonMessages::text($source === 'auto' ? 'auto_increment' : 'default_value'));
                 return array('html' => '<input type="hidden" name="' . $html_name . '" value="">' . $made, 'labelled' => false,
                     'changeable' => false);
             }
@@ -267,12 +283,11 @@ class TabulonRecordForm extends TabulonPart
         } elseif ($type === 'combobox') {
             $options = '';
             $found = false;
-            foreach (isset($field['options']) && is_array($field['options']) ? $field['options'] : array() as $option) {
-                $option = TabulonHtml::text($option);
-                $selected = !$found && $option === $value;
+            foreach (self::options($field) as $option) {
+                $selected = !$found && $option[0] === $value;
                 $found = $found || $selected;
-                $options .= '<option value="' . TabulonHtml::escape($option) . '"' . ($selected ? ' selected' : '') . '>'
-                    . TabulonHtml::escape($option) . '</option>';
+                $options .= '<option value="' . TabulonHtml::escape($option[0]) . '"' . ($selected ? ' selected' : '') . '>'
+                    . TabulonHtml::escape($option[1]) . '</option>';
             }
             if (!$found && ($editing || $value !== '')) {
                 // A stored value the designer did not list is shown as it is, so that saving keeps it.

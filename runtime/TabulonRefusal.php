@@ -35,7 +35,8 @@ class TabulonRefusal
     // A field's title for a message, its column's name when the page has no field for it.
     public function title($name)
     {
-        return isset($this->fields[$name]['title']) ? TabulonHtml::text($this->fields[$name]['title']) : $name;
+        return isset($this->fields[$name]['title']) ? TabulonHtml::plain_text(TabulonHtml::text($this->fields[$name]['title']))
+            : $name;
     }
 
     private function titles($names)

@@ -167,7 +167,7 @@ class TabulonRequest
     public function refusal()
     {
         if (!$this->is_post() || !$this->is_same_origin()) {
-            return 'A request from another site was refused; nothing was changed.';
+            return TabulonMessages::text('cross_site');
         }
         if ($this->posted_problem !== '' || $this->posted() === null) {
             return $this->posted_problem;
@@ -176,7 +176,7 @@ class TabulonRequest
         $given = isset($form[self::TOKEN]) ? $form[self::TOKEN] : '';
         $known = isset($_SESSION[self::TOKEN]) ? TabulonHtml::text($_SESSION[self::TOKEN]) : '';
         if ($known === '' || !TabulonHtml::same_secret($known, $given)) {
-            return 'This form has expired or did not come from this page; nothing was changed. Please try again.';
+            return TabulonMessages::text('expired');
         }
         return '';
     }
@@ -287,7 +287,7 @@ class TabulonRequest
         }
         $limit = self::ini_bytes('post_max_size');
         if ($limit > 0 && isset($_SERVER['CONTENT_LENGTH']) && (float)$_SERVER['CONTENT_LENGTH'] > $limit) {
-            return $this->refuse_post('The form is larger than this server takes; nothing was saved.');
+            return $this->refuse_post(TabulonMessages::text('form_too_large'));
         }
         $type = isset($_SERVER['CONTENT_TYPE']) ? strtolower(trim(strtok((string)$_SERVER['CONTENT_TYPE'], ';'))) : '';
         $body = $type === 'application/x-www-form-urlencoded' ? file_get_contents('php://input') : false;
@@ -295,7 +295,7 @@ class TabulonRequest
         $max_vars = $max_vars > 0 ? $max_vars : 1000;
         if (!is_string($body)) {
             if (is_array($_POST) && count($_POST) > $max_vars) {
-                return $this->refuse_post('The form has more fields than this server takes; nothing was saved.');
+                return $this->refuse_post(TabulonMessages::text('form_too_many'));
             }
             foreach (is_array($_POST) ? $_POST : array() as $name => $value) {
                 if ($this->is_kept((string)$name) && is_string($value)) {
@@ -305,7 +305,7 @@ class TabulonRequest
             return $this->posted;
         }
         if ($limit > 0 && strlen($body) > $limit) {
-            return $this->refuse_post('The form is larger than this server takes; nothing was saved.');
+            return $this->refuse_post(TabulonMessages::text('form_too_large'));
         }
         // Pair by pair without splitting the whole body: only the names the page knows are kept, so a body of
         // many names costs one pass and no large array. As in $_POST, a name posted twice keeps its last value,
@@ -320,7 +320,7 @@ class TabulonRequest
             }
             if ($end > $at) {
                 if (++$count > $max_vars) {
-                    return $this->refuse_post('The form has more fields than this server takes; nothing was saved.');
+                    return $this->refuse_post(TabulonMessages::text('form_too_many'));
                 }
                 $equals = strpos($body, '=', $at);
                 $name_end = $equals === false || $equals > $end ? $end : $equals;

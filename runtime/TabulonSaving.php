@@ -12,10 +12,11 @@ class TabulonSaving extends TabulonPart
         1048 => 'required', 1364 => 'required',
     );
 
-    // A field's title for a message, its name when it has none.
+    // A field's title for a message, as plain text; its name when it has none.
     private function title($name)
     {
-        return isset($this->fields[$name]['title']) ? TabulonHtml::text($this->fields[$name]['title']) : $name;
+        return isset($this->fields[$name]['title']) ? TabulonHtml::plain_text(TabulonHtml::text($this->fields[$name]['title']))
+            : $name;
     }
 
     private function key_title()
@@ -59,7 +60,7 @@ class TabulonSaving extends TabulonPart
             }
         }
         if (!$carried) {
-            return $this->failed('The form carried no field of this page; nothing was saved.');
+            return $this->failed(TabulonMessages::text('no_field'));
         }
         if ($this->table->error() !== '') {
             return $this->failed(TabulonRefusal::unreadable('save_refused', 0, $this->table->error()));
@@ -74,7 +75,7 @@ class TabulonSaving extends TabulonPart
             $key_text = $this->request->posted_value(TabulonRequest::KEY);
             $id = $this->table->requested_identity($key_text, isset($values[$key]) ? $values[$key] : null);
             if ($id === null || in_array(null, $id, true)) {
-                return $this->failed('The record to save has no key value; nothing was saved.');
+                return $this->failed(TabulonMessages::text('no_key'));
             }
             // The key is the row's name, not a value to change.
             unset($values[$key]);
@@ -95,7 +96,7 @@ class TabulonSaving extends TabulonPart
         if ($outcome['errno'] === TabulonDatabase::DEADLOCK) {
             $outcome = $this->write($is_new, $values, $id);
             if ($outcome['errno'] === TabulonDatabase::DEADLOCK) {
-                return $this->failed('Another save of this record came at the same moment; nothing was saved. Please save again.');
+                return $this->failed(TabulonMessages::text('same_moment'));
             }
         }
         return $outcome['result'];
@@ -336,7 +337,8 @@ class TabulonSaving extends TabulonPart
             }
             $check = TabulonValueCheck::check($column, $value);
             if ($check['problem'] !== '') {
-                return self::step(0, false, null, $this->failed($this->title($name) . ': ' . $check['problem']));
+                return self::step(0, false, null, $this->failed(TabulonMessages::text($check['problem'],
+                    array('field' => $this->title($name)) + $check['values'])));
             }
             $value = $check['value'];
             if ($value !== '' || $column === null || (!$column['nullable'] && $column['default'] === null)) {
@@ -421,7 +423,7 @@ class TabulonSaving extends TabulonPart
         }
         if ($found['row'] === null) {
             return self::step(0, false, $id, $this->failed($this->access->rows() !== '' ? TabulonMessages::text('not_yours_save')
-                : 'This record was deleted, or no longer belongs to this page, while you edited it; nothing was saved.'));
+                : TabulonMessages::text('gone_or_outside')));
         }
         $stored = $found['row'];
         $key = $this->table->key();
@@ -469,7 +471,8 @@ class TabulonSaving extends TabulonPart
             // Only a value that changes is checked: a stored one the column took stays as it is.
             $check = TabulonValueCheck::check($column, $value);
             if ($check['problem'] !== '') {
-                return self::step(0, false, $id, $this->failed($this->title($name) . ': ' . $check['problem']));
+                return self::step(0, false, $id, $this->failed(TabulonMessages::text($check['problem'],
+                    array('field' => $this->title($name)) + $check['values'])));
             }
             $value = $check['value'];
             if ($value === '' && $column !== null && $column['nullable'] && !$column['character']) {
@@ -506,7 +509,7 @@ class TabulonSaving extends TabulonPart
             . ($this->table->identity_is_assumed() ? ' LIMIT 1' : ''));
         $problem = $this->refusal($done, $values);
         if ($problem === '' && $done['affected'] < 1) {
-            $problem = 'This record was deleted while you edited it; nothing was saved.';
+            $problem = TabulonMessages::text('gone');
         }
         if ($problem !== '') {
             return self::step($done['errno'], $done['ok'], $after, $this->failed($problem), $key_value);
@@ -653,26 +656,25 @@ class TabulonSaving extends TabulonPart
                 if ($errno === 1366 && $column !== null && $column['character']) {
                     // "Incorrect string value": text the column's character set has no room for, such as an emoji
                     // in latin1 or utf8mb3.
-                    return $title . ': some of these characters cannot be stored in this field.';
+                    return TabulonMessages::text('characters', array('field' => $title));
                 }
                 $kind = $column !== null && in_array($column['type'], array('date', 'datetime', 'timestamp', 'time', 'year'), true)
                     ? 'date' : ($column !== null && ($column['number'] || $column['bit']) ? 'number' : 'value');
-                return $title . ': this is not a valid ' . $kind . '.';
+                return TabulonMessages::text('invalid_' . $kind, array('field' => $title));
             case 'range':
-                return $title . ': the number is out of range.';
+                return TabulonMessages::text('out_of_range', array('field' => $title));
             case 'long':
-                $size = $column !== null && preg_match('/\((\d+)/', $column['full_type'], $match) ? ' (at most ' . $match[1]
-                    . ')' : '';
-                return $title . ': the text is too long' . $size . '.';
+                return $column !== null && preg_match('/\((\d+)/', $column['full_type'], $match)
+                    ? TabulonMessages::text('too_long', array('field' => $title, 'max' => $match[1]))
+                    : TabulonMessages::text('too_long_unsized', array('field' => $title));
             case 'cut':
                 if ($column !== null && $column['number']) {
                     $value = isset($values[$name]) ? trim($values[$name]) : '';
-                    return $title . (is_numeric($value) ? ': the number has more decimal places than the column keeps.'
-                        : ': this is not a valid number.');
+                    return TabulonMessages::text(is_numeric($value) ? 'decimals' : 'invalid_number', array('field' => $title));
                 }
-                return $title . ': the value does not fit; it would be stored changed.';
+                return TabulonMessages::text('does_not_fit', array('field' => $title));
             default:
-                return $title . ': a value is required.';
+                return TabulonMessages::text('value_required', array('field' => $title));
         }
     }
 
@@ -689,7 +691,7 @@ class TabulonSaving extends TabulonPart
         $key_text = $this->request->posted_value(TabulonRequest::KEY);
         $id = $this->table->requested_identity($key_text, $key_text === null ? $this->request->get('id') : null);
         if ($id === null) {
-            return TabulonHtml::danger_alert('The record to delete was not named; nothing was deleted.');
+            return TabulonHtml::danger_alert(TabulonMessages::text('delete_unnamed'));
         }
         $where = TabulonTable::where(array($this->table->identity_condition($id)), $this->access->fence($this->filter));
         $key = $this->table->key();
@@ -707,7 +709,7 @@ class TabulonSaving extends TabulonPart
         }
         if ($done['affected'] < 1) {
             return TabulonHtml::danger_alert($this->access->rows() !== '' ? TabulonMessages::text('not_yours_delete')
-                : 'No record with this key was found; nothing was deleted.');
+                : TabulonMessages::text('delete_missing'));
         }
         return $this->record_alert($this->label('deleted'), $shown);
     }

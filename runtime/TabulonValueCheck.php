@@ -17,7 +17,8 @@ class TabulonValueCheck
         return $column !== null && isset(self::$ranges[$column['type']]) ? self::$ranges[$column['type']] : null;
     }
 
-    // array('problem' => why $value cannot go into $column as it is, in words that follow the field's title, or '';
+    // array('problem' => the id of the text that says why $value cannot go into $column as it is, or '';
+    // 'values' => what that text puts in besides the field's title;
     // 'value' => the value to write). A whole number written with a point or an exponent ("2.0", "1e3") is written in
     // its digits, which is how an integer or BIT column takes it without conversion. An empty value is the form's
     // way of clearing the field and is left to the caller.
@@ -35,28 +36,29 @@ class TabulonValueCheck
             $moment = self::moment($trimmed, strlen($range[0]) > 10);
             if ($moment !== null && (strlen($moment) > strlen($range[1]) || strcmp($moment, $range[0]) < 0
                 || strcmp($moment, $range[1]) > 0)) {
-                return self::answer('the date must lie between ' . $range[0] . ' and ' . $range[1] . '.', $value);
+                return self::answer('date_range', $value, array('min' => $range[0], 'max' => $range[1]));
             }
         }
         return self::answer('', $value);
     }
 
-    private static function answer($problem, $value)
+    // $problem: the id of the text that tells it, '' for none; $values: what it puts in besides the field.
+    private static function answer($problem, $value, $values = array())
     {
-        return array('problem' => $problem, 'value' => $value);
+        return array('problem' => $problem, 'value' => $value, 'values' => $values);
     }
 
     private static function whole_number($column, $value)
     {
         if (!preg_match('/^([+-]?)(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d+))?\z/', $value, $m) || $m[2] . (isset($m[3]) ? $m[3] : '') === '') {
-            return self::answer('this is not a valid number.', $value);
+            return self::answer('invalid_number', $value);
         }
         // The digits with the point moved by the exponent: whole when nothing but zeros stands after it.
         $digits = $m[2] . (isset($m[3]) ? $m[3] : '');
         $point = strlen($m[2]) + (isset($m[4]) ? max(-100, min(100, (int)$m[4])) : 0);
         $fraction = $point <= 0 ? $digits : (string)substr($digits, $point);
         if (trim($fraction, '0') !== '') {
-            return self::answer('this must be a whole number.', $value);
+            return self::answer('whole_number', $value);
         }
         $whole = ltrim($point <= 0 ? '' : substr(str_pad($digits, $point, '0'), 0, $point), '0');
         $whole = $whole === '' ? '0' : $whole;
@@ -64,7 +66,7 @@ class TabulonValueCheck
         if ($column['bit']) {
             $largest = preg_match('/^bit\((\d+)\)/', $column['full_type'], $width) ? self::largest_of_bits((int)$width[1]) : '1';
             if ($negative || strlen($whole) > strlen($largest) || strlen($whole) === strlen($largest) && strcmp($whole, $largest) > 0) {
-                return self::answer('the number is out of range.', $value);
+                return self::answer('out_of_range', $value);
             }
         }
         // Beyond 20 digits no integer column holds it: the database says it is out of range.

@@ -24,9 +24,9 @@ class ListingTest extends RuntimeTestCase
         $path = $this->publish(self::settings());
         $bar = Markup::bar(array('script' => $path, 'options' => self::usualOptions()));
         // The designer's order (kind before active, as configured, though the table has it after), NULLs as empty
-        // cells, newest key first.
-        $rows = Markup::row(array('2', 'Bob', '', '', '0'), '2', array('script' => $path))
-            . Markup::row(array('1', 'Ann', 'Oslo', 'a', '1'), '1', array('script' => $path));
+        // cells, a check box as Yes or No, newest key first.
+        $rows = Markup::row(array('2', 'Bob', '', '', 'No'), '2', array('script' => $path))
+            . Markup::row(array('1', 'Ann', 'Oslo', 'a', 'Yes'), '1', array('script' => $path));
         $this->assertSame(Markup::listing($bar, self::usualHeader($path), $rows), $this->view($path));
     }
 
@@ -101,7 +101,7 @@ class ListingTest extends RuntimeTestCase
 
         $key = 1;
         foreach ($values as $expected) {
-            $this->assertStringContainsString("\n<tr><td>$key</td><td>n</td><td>c</td><td></td><td>0</td><td>$expected</td> ", $content);
+            $this->assertStringContainsString("\n<tr><td>$key</td><td>n</td><td>c</td><td></td><td>No</td><td>$expected</td> ", $content);
             $key++;
         }
     }
@@ -113,7 +113,7 @@ class ListingTest extends RuntimeTestCase
             'deleted', 'previous', 'next', 'ok', 'no_results', 'error_validate'), '');
         $path = $this->publish(self::settings(array('labels' => $labels)));
         $bar = Markup::bar(array('script' => $path, 'options' => self::usualOptions(), 'add' => '', 'search' => '', 'ok' => ''));
-        $rows = Markup::row(array('1', 'Ann', 'Oslo', '', '0'), '1', array('edit' => '', 'delete' => ''));
+        $rows = Markup::row(array('1', 'Ann', 'Oslo', '', 'No'), '1', array('edit' => '', 'delete' => ''));
         $this->assertSame(Markup::listing($bar, self::usualHeader($path), $rows), $this->view($path));
         $this->assertStringContainsString("<td></td><td></td></tr>\n", $rows);
 

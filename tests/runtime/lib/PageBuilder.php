@@ -87,6 +87,10 @@ class PageBuilder
             $label = isset($s['labels'][$key]) ? $s['labels'][$key] : '';
             $text .= "\$tabledit->labels['" . $key . "'] = '" . self::literal($label) . "';\r\n";
         }
+        // The page's texts beyond the labels, as the page code writes those of a language other than English.
+        foreach (isset($s['texts']) ? $s['texts'] : array() as $id => $value) {
+            $text .= "\$tabledit->texts['" . $id . "'] = '" . self::literal($value) . "';\r\n";
+        }
         $text .= "\$tabledit->Render();\r\n?>\r\n</div>";
         return str_replace('$ID$', self::ELEMENT_ID, $text);
     }

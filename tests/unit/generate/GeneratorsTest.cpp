@@ -10,6 +10,8 @@
 #include "generate/PageCode.h"
 #include "generate/ScriptBlock.h"
 #include "generate/StyleSheet.h"
+#include "generate/TextLiteral.h"
+#include "model/PageTexts.h"
 #include "platform/StringUtil.h"
 
 namespace {
@@ -64,6 +66,7 @@ TEST(Generators, ThePagesLanguageMarksTheElementAndARightToLeftOneMirrorsTheRule
     } cases[] = {
         {L"en", L"<div id=\"$ID$\">"},
         {L"de", L"<div id=\"$ID$\" lang=\"de\">"},
+        {L"fr", L"<div id=\"$ID$\" lang=\"fr\">"},
         {L"zh-Hans", L"<div id=\"$ID$\" lang=\"zh-Hans\">"},
         {L"ar", L"<div id=\"$ID$\" lang=\"ar\" dir=\"rtl\">"},
         {L"\" onclick=\"x", L"<div id=\"$ID$\">"},
@@ -74,7 +77,20 @@ TEST(Generators, ThePagesLanguageMarksTheElementAndARightToLeftOneMirrorsTheRule
         s.m_strLanguage = c.language;
         std::wstring expected = body;
         expected.replace(0, std::wstring(L"<div id=\"$ID$\">").size(), c.opening);
-        EXPECT_EQ(pv::BodyCode(s), expected) << testing::PrintToString(c.language);
+        // The texts beyond the labels come as lines of their own right before Render, one for each that is not
+        // English; the rest of the body is the defaults' as it was.
+        std::wstring code = pv::BodyCode(s);
+        const pv::PageLanguage& language = pv::PageLanguageOf(c.language);
+        std::wstring texts;
+        for (size_t i = pv::kLabelTextCount; i < pv::TextCatalogue().size(); ++i)
+            if (std::wstring(language.texts[i].text) != pv::TextCatalogue()[i].text)
+                texts += std::wstring(L"$tabledit->texts['") + language.texts[i].id + L"'] = '" +
+                         pv::QuotePhpLiteral(language.texts[i].text) + L"';\r\n";
+        const size_t render = code.find(L"$tabledit->Render();");
+        ASSERT_NE(render, std::wstring::npos);
+        EXPECT_EQ(code.substr(render - texts.size(), texts.size()), texts);
+        EXPECT_EQ(code.erase(render - texts.size(), texts.size()), expected) << testing::PrintToString(c.language);
+        EXPECT_EQ(texts.empty(), &language == &pv::PageLanguages()[0]);
         EXPECT_EQ(pv::ScriptBlock(s, L""), ReadGolden("defaults.head"));
     }
     // Left to right the stylesheet is today's; right to left it adds the mirrored rules after all of today's.

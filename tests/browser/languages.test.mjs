@@ -1,0 +1,155 @@
+// The page in the designer's language, in Chromium: the demo's object published by pagevane.exe in German and in
+// Arabic, as a designer who picked the language would have it (the fifteen texts filled from the same tables).
+// Every visible text and accessible name of the listing, the new-record form, a field check and the page list
+// is in that language, with no English default left; the Arabic page lays out right to left and axe finds no
+// violation that the English page does not have.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { baseUrl, launchBrowser, openPage, readSettings, screenshot } from './lib/harness.mjs';
+
+const wineRun = path.resolve(import.meta.dirname, '../../scripts/wine-run');
+const pagevane = process.env.TABULON_BROWSER_PAGEVANE;
+const site = process.env.TABULON_BROWSER_SITE;
+const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+
+// A language's table from the designer's catalogue: id => text.
+function table(language) {
+  const file = path.resolve(import.meta.dirname, `../../model/languages/${language}.inc`);
+  const texts = {};
+  for (const line of readFileSync(file, 'utf8').split('\n')) {
+    const m = /^\{L"([a-z_]+)", L"(.*)"\},$/.exec(line);
+    if (m) texts[m[1]] = m[2].replace(/\\"/g, '"');
+  }
+  return texts;
+}
+const english = table('en');
+// The demo's own field titles are the data's words, not the page's.
+const fieldTitles = readSettings().fields.map((f) => f.title);
+const labelSettings = {
+  add_record: 'm_strLabelAddRecord', reset_search: 'm_strLabelResetSearch', search: 'm_strLabelSearch',
+  cancel: 'm_strLabelCancel', save: 'm_strLabelSave', saved: 'm_strLabelSaved', delete: 'm_strLabelDelete',
+  edit: 'm_strLabelEdit', previous: 'm_strLabelPrevious', next: 'm_strLabelNext', no_results: 'm_strLabelNoResults',
+  deleted: 'm_strLabelDeleted', error_validate: 'm_strLabelValidationError', ok: 'm_strLabelOk',
+  confirm_delete: 'm_strLabelConfirmDelete',
+};
+
+let work;
+let browser;
+const published = {};
+before(async () => {
+  assert.ok(pagevane && site, 'run the browser tests through scripts/suites/60-browser.sh');
+  work = mkdtempSync(path.join(tmpdir(), 'tabulon-languages-'));
+  const demo = readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8').split('\n')
+    .filter((line) => line !== '' && !Object.values(labelSettings).some((n) => line.startsWith(`${n}=`))
+      && !line.startsWith('m_strLanguage=') && !line.startsWith('m_nRowsPerPage='));
+  const run = (...args) => execFileSync(wineRun, [pagevane, ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
+  for (const language of ['en', 'de', 'ar']) {
+    const texts = table(language);
+    const settings = demo.map((line) => `${line}\n`).join('') + `m_strLanguage=${language}\nm_nRowsPerPage=2\n`
+      + Object.entries(labelSettings).map(([id, name]) => `${name}=${texts[id]}\n`).join('');
+    writeFileSync(path.join(work, `${language}.txt`), settings);
+    run('import', path.join(work, `${language}.txt`), path.join(work, `${language}.pvd`));
+    run('publish', path.join(work, `${language}.pvd`), path.join(site, `lang-${language}`), '--folders', 'js|js');
+    published[language] = new URL(`lang-${language}/index.php`, baseUrl()).href;
+  }
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+  for (const language of ['en', 'de', 'ar']) if (site) rmSync(path.join(site, `lang-${language}`), { recursive: true, force: true });
+});
+
+// What a visitor reads and hears on the page: its text and every accessible name and placeholder.
+async function everythingShown(page) {
+  return page.evaluate(() => {
+    const said = [document.body.innerText];
+    for (const e of document.querySelectorAll('[aria-label], [placeholder], [title]')) {
+      said.push(e.getAttribute('aria-label') ?? '', e.getAttribute('placeholder') ?? '', e.getAttribute('title') ?? '');
+    }
+    return said.join('\n');
+  });
+}
+
+// The English defaults that may not show on a page in `language`: each whole text, and each part of one that
+// stands between its placeholders, where the translation differs from it.
+function englishLeft(shown, language) {
+  const texts = table(language);
+  const left = [];
+  for (const [id, text] of Object.entries(english)) {
+    if (texts[id] === text) continue;
+    for (const part of text.split(/\{[a-z]+\}/).map((p) => p.trim()).filter((p) => p.length > 3)) {
+      if (shown.includes(part) && !fieldTitles.some((t) => t.includes(part))) left.push(`${id}: "${part}"`);
+    }
+  }
+  return left;
+}
+
+async function runAxe(page) {
+  await page.addScriptTag({ path: axeScript });
+  const results = await page.evaluate(() => window.axe.run(document));
+  return results.violations.map((v) => v.id).sort();
+}
+
+for (const language of ['de', 'ar']) {
+  describe(`a page in ${language}`, () => {
+    test('the listing, the page list and the forms say everything in its words', async () => {
+      const page = await openPage(browser);
+      const texts = table(language);
+      await page.goto(published[language]);
+      assert.equal(await page.evaluate(() => document.documentElement.lang), language);
+      const shown = [await everythingShown(page)];
+      assert.ok(shown[0].includes(texts.skip_to_pages) || (await page.locator('.skip-link').count()) > 0);
+      assert.equal(await page.locator('nav.nav').getAttribute('aria-label'), texts.pages);
+      assert.equal(await page.locator('#search_name').getAttribute('aria-label'), texts.search_in);
+      await screenshot(page, `language-${language}-listing`);
+      await page.goto(`${published[language]}?action=new`);
+      shown.push(await everythingShown(page));
+      await screenshot(page, `language-${language}-form`);
+      // A field check the server makes: a title too long for its column.
+      await page.locator('#title').evaluate((e) => e.removeAttribute('maxlength'));
+      await page.locator('#title').fill('x'.repeat(300));
+      await page.locator('#author').fill('A. Reader');
+      await page.locator('#genre').selectOption({ index: 1 });
+      await Promise.all([page.waitForEvent('load'), page.locator('form button[type=submit]').click()]);
+      const alert = page.locator('.alert-danger');
+      await alert.waitFor();
+      const said = await alert.innerText();
+      assert.ok(!said.includes('the text is too long'), said);
+      shown.push(await everythingShown(page));
+      await screenshot(page, `language-${language}-field-check`);
+      assert.deepEqual(englishLeft(shown.join('\n'), language), []);
+      await page.close();
+    });
+  });
+}
+
+describe('a page in Arabic', () => {
+  test('lays out right to left and axe finds no violation the English page lacks', async () => {
+    const page = await openPage(browser);
+    await page.goto(published.en);
+    const englishViolations = await runAxe(page);
+    await page.goto(published.ar);
+    assert.equal(await page.evaluate(() => document.documentElement.dir), 'rtl');
+    const object = page.locator('main > div').first();
+    assert.equal(await object.evaluate((e) => getComputedStyle(e).direction), 'rtl');
+    // The first column stands at the right, the page links run from the right.
+    const cells = page.locator('table.table tr.thead th');
+    const first = await cells.first().boundingBox();
+    const second = await cells.nth(1).boundingBox();
+    assert.ok(first.x > second.x, `the first column at ${first.x}, the second at ${second.x}`);
+    const links = page.locator('.pagination > li > a, .pagination > li > span');
+    if ((await links.count()) > 1) {
+      assert.ok((await links.first().boundingBox()).x > (await links.nth(1).boundingBox()).x, 'the page links run right to left');
+    }
+    await screenshot(page, 'language-ar-listing');
+    const arabicViolations = await runAxe(page);
+    assert.deepEqual(arabicViolations.filter((id) => !englishViolations.includes(id)), []);
+    await page.close();
+  });
+});

@@ -2,6 +2,7 @@
 #include "ScriptBlock.h"
 
 #include "../model/FieldDefinition.h"
+#include "../model/PageTexts.h"
 #include "TextLiteral.h"
 
 namespace pv {
@@ -38,10 +39,36 @@ std::wstring RequiredFieldsMap(const PvStringArray& records, const std::wstring&
     return map;
 }
 
+// A field check of the page's language as a script expression that follows "title: ": the text after its
+// "{field}" and the colon, quoted, with {min} and {max} as the control's own range.
+std::wstring ProblemExpression(const PageLanguage& language, const wchar_t* id)
+{
+    std::wstring text = TranslatedText(language, id);
+    const std::wstring field = L"{field}";
+    if (text.compare(0, field.size(), field) == 0)
+        text.erase(0, text.find_first_not_of(L" :\uFF1A", field.size()));
+    std::wstring out = L"'";
+    size_t at = 0;
+    for (size_t open = text.find(L'{'); open != std::wstring::npos; open = text.find(L'{', at))
+    {
+        const size_t close = text.find(L'}', open);
+        const std::wstring name = close == std::wstring::npos ? L"" : text.substr(open + 1, close - open - 1);
+        if (name != L"min" && name != L"max")
+            break;
+        AppendScriptQuoted(out, text.substr(at, open - at));
+        out += L"' + elem." + name + L".replace('T', ' ') + '";
+        at = close + 1;
+    }
+    AppendScriptQuoted(out, text.substr(at));
+    return out + L"'";
+}
+
 } // namespace
 
 std::wstring ScriptBlock(const PvSettings& s, const std::wstring& folder)
 {
+    // The field checks in the page's language; English gives the texts the script has always had.
+    const PageLanguage& language = PageLanguageOf(s.m_strLanguage);
     std::wstring out;
     out += L"<script type=\"text/javascript\" src=\"" + (folder.empty() ? folder : folder + L"/") + L"alert.min.js\"></script>\r\n";
     out += L"<script type=\"text/javascript\">\r\n";
@@ -103,7 +130,7 @@ std::wstring ScriptBlock(const PvSettings& s, const std::wstring& folder)
            L"      var problem = '';\r\n"
            L"      if (state.badInput)\r\n"
            L"      {\r\n"
-           L"         problem = number ? 'this is not a valid number.' : 'this is not a valid date.';\r\n"
+           L"         problem = number ? " + ProblemExpression(language, L"invalid_number") + L" : " + ProblemExpression(language, L"invalid_date") + L";\r\n"
            L"      }\r\n"
            L"      else if (elem.value == elem.defaultValue)\r\n"
            L"      {\r\n"
@@ -111,11 +138,11 @@ std::wstring ScriptBlock(const PvSettings& s, const std::wstring& folder)
            L"      }\r\n"
            L"      else if (state.rangeUnderflow || state.rangeOverflow)\r\n"
            L"      {\r\n"
-           L"         problem = number ? 'the number is out of range.' : 'the date must lie between ' + elem.min.replace('T', ' ') + ' and ' + elem.max.replace('T', ' ') + '.';\r\n"
+           L"         problem = number ? " + ProblemExpression(language, L"out_of_range") + L" : " + ProblemExpression(language, L"date_range") + L";\r\n"
            L"      }\r\n"
            L"      else if (state.stepMismatch && number)\r\n"
            L"      {\r\n"
-           L"         problem = elem.step == '1' ? 'this must be a whole number.' : 'the number has more decimal places than the column keeps.';\r\n"
+           L"         problem = elem.step == '1' ? " + ProblemExpression(language, L"whole_number") + L" : " + ProblemExpression(language, L"decimals") + L";\r\n"
            L"      }\r\n"
            L"      else\r\n"
            L"      {\r\n"

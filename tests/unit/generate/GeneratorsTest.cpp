@@ -91,8 +91,20 @@ TEST(Generators, ThePagesLanguageMarksTheElementAndARightToLeftOneMirrorsTheRule
         EXPECT_EQ(code.substr(render - texts.size(), texts.size()), texts);
         EXPECT_EQ(code.erase(render - texts.size(), texts.size()), expected) << testing::PrintToString(c.language);
         EXPECT_EQ(texts.empty(), &language == &pv::PageLanguages()[0]);
-        EXPECT_EQ(pv::ScriptBlock(s, L""), ReadGolden("defaults.head"));
+        // The script's field checks speak the language too; English keeps today's script byte for byte.
+        const std::wstring head = pv::ScriptBlock(s, L"");
+        if (texts.empty())
+            EXPECT_EQ(head, ReadGolden("defaults.head"));
+        else
+            EXPECT_EQ(head.find(L"this is not a valid number."), std::wstring::npos) << testing::PrintToString(c.language);
     }
+    PvSettings german = Defaults();
+    german.m_strLanguage = L"de";
+    const std::wstring head = pv::ScriptBlock(german, L"");
+    for (const wchar_t* expression :
+         {L"problem = number ? 'Dies ist keine gültige Zahl.' : 'Dies ist kein gültiges Datum.';",
+          L"'Das Datum muss zwischen ' + elem.min.replace('T', ' ') + ' und ' + elem.max.replace('T', ' ') + ' liegen.';"})
+        EXPECT_NE(head.find(expression), std::wstring::npos) << testing::PrintToString(expression);
     // Left to right the stylesheet is today's; right to left it adds the mirrored rules after all of today's.
     EXPECT_EQ(pv::StyleSheet(Defaults(), false), css);
     const std::wstring mirrored = pv::StyleSheet(Defaults(), true);

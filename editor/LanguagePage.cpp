@@ -55,6 +55,8 @@ int LanguageIndex(const std::wstring& code)
 
 const pv::MessageMapEntry CLanguagePage::s_messageMap[] = {
     pv::OnCommand(IDC_LANGUAGE, CBN_SELCHANGE, &CLanguagePage::OnSelChangeLanguage),
+    pv::OnNotify(IDC_PAGE_TEXTS, LVN_ITEMCHANGED, &CLanguagePage::OnItemChangedTexts),
+    pv::OnCommand(IDC_PAGE_TEXT, EN_CHANGE, &CLanguagePage::OnChangeText),
 };
 
 CLanguagePage::CLanguagePage(PvSettings& settings) : CSettingsPage(IDD_LANGUAGE, settings, kBindings) {}
@@ -70,11 +72,57 @@ BOOL CLanguagePage::OnInitDialog()
     m_cbLanguage.Attach(GetItem(IDC_LANGUAGE));
     for (const pv::PageLanguage& language : pv::PageLanguages())
         m_cbLanguage.AddString(language.name);
-    return CSettingsPage::OnInitDialog();
+    CSettingsPage::OnInitDialog();
+    m_lvTexts.InsertColumn(0, L"Text");
+    m_lvTexts.InsertColumn(1, L"Shown as");
+    m_lvTexts.SetExtendedStyle(m_lvTexts.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    m_texts = pv::PageTextsOf(m_settings.m_strLanguage, m_settings.m_arrTexts);
+    ShowTexts();
+    return TRUE;
+}
+
+void CLanguagePage::ShowTexts()
+{
+    const auto english = pv::TextCatalogue();
+    m_lvTexts.DeleteAllItems();
+    for (size_t i = 0; i < m_texts.size(); ++i)
+    {
+        const int row = m_lvTexts.InsertItem(static_cast<int>(i), english[pv::kLabelTextCount + i].text);
+        m_lvTexts.SetItemText(row, 1, m_texts[i]);
+    }
+    // Half the list's width each, the English text first.
+    RECT client{};
+    GetClientRect(m_lvTexts.GetHwnd(), &client);
+    m_lvTexts.SetColumnWidth(0, (client.right - client.left) / 2);
+    m_lvTexts.SetColumnWidth(1, (client.right - client.left) / 2);
+    m_bShowingText = true;
+    SetWindowTextW(GetItem(IDC_PAGE_TEXT), L"");
+    m_bShowingText = false;
+    EnableWindow(GetItem(IDC_PAGE_TEXT), FALSE);
+}
+
+void CLanguagePage::OnItemChangedTexts(NMHDR*, LRESULT*)
+{
+    const int row = m_lvTexts.GetSelectedItem();
+    const bool selected = row >= 0 && static_cast<size_t>(row) < m_texts.size();
+    m_bShowingText = true;
+    SetWindowTextW(GetItem(IDC_PAGE_TEXT), selected ? m_texts[static_cast<size_t>(row)].c_str() : L"");
+    m_bShowingText = false;
+    EnableWindow(GetItem(IDC_PAGE_TEXT), selected);
+}
+
+void CLanguagePage::OnChangeText()
+{
+    const int row = m_lvTexts.GetSelectedItem();
+    if (m_bShowingText || row < 0 || static_cast<size_t>(row) >= m_texts.size())
+        return;
+    m_texts[static_cast<size_t>(row)] = pv::GetWindowString(GetItem(IDC_PAGE_TEXT));
+    m_lvTexts.SetItemText(row, 1, m_texts[static_cast<size_t>(row)]);
 }
 
 void CLanguagePage::DoDataExchange(pv::CDataExchange& dx)
 {
+    pv::DDX_Control(dx, IDC_PAGE_TEXTS, m_lvTexts);
     CSettingsPage::DoDataExchange(dx);
     const int loaded = LanguageIndex(m_settings.m_strLanguage);
     int32_t index = loaded;
@@ -82,6 +130,9 @@ void CLanguagePage::DoDataExchange(pv::CDataExchange& dx)
     // A tag the list does not hold (a settings text may name any) stays until the designer picks another.
     if (dx.Saving() && index >= 0 && index != loaded)
         m_settings.m_strLanguage = pv::PageLanguages()[static_cast<size_t>(index)].code;
+    // Only the texts that differ from the language's translation are the designer's own.
+    if (dx.Saving() && !m_texts.empty())
+        m_settings.m_arrTexts = pv::OwnTexts(m_settings.m_strLanguage, m_texts);
 }
 
 void CLanguagePage::OnSelChangeLanguage()
@@ -92,6 +143,8 @@ void CLanguagePage::OnSelChangeLanguage()
     const pv::PageLanguage& language = pv::PageLanguages()[static_cast<size_t>(index)];
     for (const auto& edit : kEditTexts)
         SetWindowTextW(GetItem(edit.controlId), pv::TranslatedText(language, edit.textId));
+    m_texts = pv::PageTextsOf(language.code, {});
+    ShowTexts();
 }
 
 std::span<const pv::SettingBinding> CLanguagePage::Table()

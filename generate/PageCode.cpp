@@ -135,18 +135,16 @@ void AppendAccess(std::wstring& out, const PvSettings& s)
                    L"; };" + kEol;
 }
 
-// The page's texts beyond the fifteen labels, in its language: a line for each that is not the English one the
-// runtime has by itself, so that English pages stay as they were.
+// The page's texts beyond the fifteen labels, in its language and the designer's wording: a line for each that is
+// not the English one the runtime has by itself, so that English pages stay as they were.
 void AppendTexts(std::wstring& out, const PvSettings& s)
 {
-    const PageLanguage& language = PageLanguageOf(s.m_strLanguage);
     const auto english = TextCatalogue();
-    for (size_t i = kLabelTextCount; i < english.size(); ++i)
-    {
-        const std::wstring text = language.texts[i].text;
-        if (text != english[i].text)
-            AppendQuotedAssignment(out, std::wstring(L"$tabledit->texts['") + english[i].id + L"']", text);
-    }
+    const std::vector<std::wstring> texts = PageTextsOf(s.m_strLanguage, s.m_arrTexts);
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i] != english[kLabelTextCount + i].text)
+            AppendQuotedAssignment(out, std::wstring(L"$tabledit->texts['") + english[kLabelTextCount + i].id + L"']",
+                                   texts[i]);
 }
 
 bool MayChange(const PvSettings& s)

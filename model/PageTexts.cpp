@@ -1,6 +1,7 @@
 // The catalogue of the page's texts and the tables of their translations.
 #include "PageTexts.h"
 
+#include <cwchar>
 #include <iterator>
 
 namespace pv {
@@ -121,6 +122,34 @@ const wchar_t* TranslatedText(const PageLanguage& language, const std::wstring& 
         if (id == text.id)
             return text.text;
     return nullptr;
+}
+
+std::vector<std::wstring> PageTextsOf(const std::wstring& language, const PvStringArray& own)
+{
+    const PageLanguage& translation = PageLanguageOf(language);
+    std::vector<std::wstring> texts;
+    for (size_t i = kLabelTextCount; i < translation.texts.size(); ++i)
+        texts.push_back(translation.texts[i].text);
+    for (const std::wstring& element : own)
+    {
+        const size_t eq = element.find(L'=');
+        if (eq == std::wstring::npos)
+            continue;
+        for (size_t i = kLabelTextCount; i < translation.texts.size(); ++i)
+            if (element.compare(0, eq, translation.texts[i].id) == 0 && eq == std::wcslen(translation.texts[i].id))
+                texts[i - kLabelTextCount] = element.substr(eq + 1);
+    }
+    return texts;
+}
+
+PvStringArray OwnTexts(const std::wstring& language, const std::vector<std::wstring>& texts)
+{
+    const PageLanguage& translation = PageLanguageOf(language);
+    PvStringArray own;
+    for (size_t i = 0; i < texts.size() && kLabelTextCount + i < translation.texts.size(); ++i)
+        if (texts[i] != translation.texts[kLabelTextCount + i].text)
+            own.push_back(std::wstring(translation.texts[kLabelTextCount + i].id) + L"=" + texts[i]);
+    return own;
 }
 
 std::vector<std::wstring> Placeholders(const std::wstring& text)

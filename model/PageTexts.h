@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Settings.h"
+
 namespace pv {
 
 struct PageText
@@ -45,6 +47,11 @@ const PageLanguage& PageLanguageOf(const std::wstring& code);
 std::wstring LanguageAttributes(const std::wstring& code);
 // The text of that id in that language, or null for an id the catalogue does not hold.
 const wchar_t* TranslatedText(const PageLanguage& language, const std::wstring& id);
+// The texts after the labels, in catalogue order, as a page in `language` shows them: the translation, or the
+// designer's own from an "id=text" element of `own` (an element of an unknown id, or without "=", is left out).
+std::vector<std::wstring> PageTextsOf(const std::wstring& language, const PvStringArray& own);
+// The "id=text" elements that keep `texts` (as PageTextsOf gives them) where they differ from the translation.
+PvStringArray OwnTexts(const std::wstring& language, const std::vector<std::wstring>& texts);
 // The names of the "{name}" placeholders in a text, in order of appearance.
 std::vector<std::wstring> Placeholders(const std::wstring& text);
 

@@ -83,6 +83,9 @@ struct PvLabelSettings
     // direction, and the texts a pick of it fills. English, as a record without it stands for; stored from
     // record version 102 on.
     std::wstring m_strLanguage = L"en";
+    // The designer's own wording of the page's other texts, one "id=text" element for each that differs from the
+    // language's translation; stored from record version 103 on.
+    PvStringArray m_arrTexts;
 };
 
 // Who may change what on the published page; all on and empty are today's page, which changes every row inside

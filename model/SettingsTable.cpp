@@ -52,6 +52,13 @@ constexpr Setting Added(int32_t version, Setting row)
     return row;
 }
 
+// An array that SetDefaults empties, as it gives the texts their defaults.
+constexpr Setting Resettable(Setting row)
+{
+    row.hasDefault = true;
+    return row;
+}
+
 // A row named after its member, so that the name is written once.
 #define PV_WIDE(text) L##text
 #define PV_NAME(member) PV_WIDE(#member)
@@ -126,6 +133,8 @@ const Setting kSettings[] = {
     Since(101, PV_SETTING(Text, m_strRowCondition)),
     // Version 102.
     Added(102, PV_SETTING(Text, m_strLanguage, L"en")),
+    // Version 103.
+    Added(103, Resettable(PV_SETTING(TextArray, m_arrTexts))),
 };
 
 #undef PV_SETTING

@@ -70,6 +70,32 @@ TEST(PageTexts, IdsAreUniqueAndLanguagesAreTheBundledOnes)
     EXPECT_EQ(pv::TranslatedText(pv::PageLanguages()[1], L"no_such_text"), nullptr);
 }
 
+TEST(PageTexts, TheDesignersOwnTextsAreKeptWhereTheyDifferFromTheTranslation)
+{
+    const auto catalogue = pv::TextCatalogue();
+    const std::vector<std::wstring> german = pv::PageTextsOf(L"de", {});
+    ASSERT_EQ(german.size(), catalogue.size() - pv::kLabelTextCount);
+    EXPECT_EQ(german.front(), pv::TranslatedText(*pv::FindPageLanguage(L"de"), catalogue[pv::kLabelTextCount].id));
+    EXPECT_TRUE(pv::OwnTexts(L"de", german).empty());
+
+    // Own texts replace their translation; an unknown id, an element without "=", and an id that is only a
+    // prefix of one are left out.
+    const std::vector<std::wstring> own =
+        pv::PageTextsOf(L"de", {L"close=Zu", L"yes=", L"nonsense=x", L"no", L"clos=y", L"close=Weg = zu"});
+    const auto at = [&](const wchar_t* id) {
+        for (size_t i = pv::kLabelTextCount; i < catalogue.size(); ++i)
+            if (std::wstring(catalogue[i].id) == id)
+                return own[i - pv::kLabelTextCount];
+        return std::wstring(L"?");
+    };
+    EXPECT_EQ(at(L"close"), L"Weg = zu");
+    EXPECT_EQ(at(L"yes"), L"");
+    EXPECT_EQ(at(L"no"), L"Nein");
+    EXPECT_EQ(pv::OwnTexts(L"de", own), (PvStringArray{L"close=Weg = zu", L"yes="}));
+    // A tag none of the languages has reads as English.
+    EXPECT_EQ(pv::PageTextsOf(L"xx", {}), pv::PageTextsOf(L"en", {}));
+}
+
 TEST(PageTexts, PlaceholdersAreNamedInOrder)
 {
     EXPECT_EQ(pv::Placeholders(L"{field}: between {min} and {max}."),

@@ -366,17 +366,46 @@ TEST(SettingsRecord, Version102AppendsTheLanguageAfter101AndEarlierRecordsReadAs
     }
 }
 
+TEST(SettingsRecord, Version103AppendsTheDesignersOwnTextsAfter102)
+{
+    RecordSubject custom;
+    Customise(custom);
+    custom.m_strLanguage = L"de";
+    const Bytes language = Store(custom);
+    ASSERT_EQ(language[0], 102);
+    custom.m_arrTexts = {L"close=Zu", L"yes=Jawohl"};
+    const Bytes bytes = Store(custom);
+    Record expected;
+    expected.I(103);
+    expected.bytes.insert(expected.bytes.end(), language.begin() + 4, language.end());
+    expected.bytes.insert(expected.bytes.end(), {2, 0});
+    expected.S("close=Zu").S("yes=Jawohl");
+    EXPECT_EQ(bytes, expected.bytes);
+    RecordSubject back;
+    Load(back, bytes);
+    EXPECT_EQ(back.m_arrTexts, custom.m_arrTexts);
+    EXPECT_EQ(Store(back), bytes);
+    // A 102 record has none of the designer's own; SetDefaults drops them with the other texts.
+    RecordSubject earlier;
+    earlier.m_arrTexts = {L"stale=x"};
+    Load(earlier, language);
+    EXPECT_TRUE(earlier.m_arrTexts.empty());
+    back.SetDefaults();
+    EXPECT_TRUE(back.m_arrTexts.empty());
+}
+
 TEST(SettingsRecord, ANewerVersionIsRefusedBeforeAnyMemberChanges)
 {
     RecordSubject custom;
     Customise(custom);
     RestrictAccess(custom);
     custom.m_strLanguage = L"ar";
+    custom.m_arrTexts = {L"close=x"};
     Bytes bytes = Store(custom);
-    ASSERT_EQ(bytes[0], 102);
-    // A version 103 record would carry more after 102's settings; the object must not guess at any of it.
+    ASSERT_EQ(bytes[0], 103);
+    // A version 104 record would carry more after 103's settings; the object must not guess at any of it.
     bytes.insert(bytes.end(), {0xFF, 0xFE, 0xFF, 0x00});
-    for (uint32_t v : {103u, 1000u, 0x7FFFFFFFu})
+    for (uint32_t v : {104u, 1000u, 0x7FFFFFFFu})
     {
         Record version;
         version.I(v);

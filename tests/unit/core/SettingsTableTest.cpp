@@ -39,6 +39,7 @@ const Named kMembers[] = {
     PV_MEMBER(m_strLabelDeleted), PV_MEMBER(m_strLabelOk),
     PV_MEMBER(m_bAllowAdd), PV_MEMBER(m_bAllowEdit), PV_MEMBER(m_bAllowDelete), PV_MEMBER(m_arrReadOnlyFields),
     PV_MEMBER(m_strChangeCondition), PV_MEMBER(m_strRowCondition), PV_MEMBER(m_strLanguage),
+    PV_MEMBER(m_arrTexts),
 };
 
 TEST(SettingsTable, EveryNameIsItsOwnMemberAndEveryMemberHasOneRow)

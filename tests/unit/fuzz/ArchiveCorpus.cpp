@@ -54,8 +54,9 @@ int main(int argc, char** argv)
     restricted.m_strRowCondition = L"\"owner_id = \" . (int)$_SESSION['uid']";
     PvSettings arabic = restricted;
     arabic.m_strLanguage = L"ar";
+    arabic.m_arrTexts = {L"close=\u0625\u063A\u0644\u0627\u0642", L"yes="};
     const bool ok = Write(folder, "new-object", fresh) && Write(folder, "configured", configured) && Write(folder, "wide", wide) &&
-                    Write(folder, "version-101", restricted) && Write(folder, "version-102", arabic);
+                    Write(folder, "version-101", restricted) && Write(folder, "version-103", arabic);
     if (!ok)
         std::perror(folder.c_str());
     return ok ? 0 : 1;

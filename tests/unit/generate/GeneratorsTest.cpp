@@ -100,6 +100,15 @@ TEST(Generators, ThePagesLanguageMarksTheElementAndARightToLeftOneMirrorsTheRule
     }
     PvSettings german = Defaults();
     german.m_strLanguage = L"de";
+    // The designer's own wording of a text takes its translation's place; on an English page too.
+    german.m_arrTexts = {L"close=Zumachen"};
+    EXPECT_NE(pv::BodyCode(german).find(L"$tabledit->texts['close'] = 'Zumachen';\r\n"), std::wstring::npos);
+    PvSettings ownEnglish = Defaults();
+    ownEnglish.m_arrTexts = {L"pages=Page list"};
+    std::wstring own = pv::BodyCode(ownEnglish);
+    const std::wstring line = L"$tabledit->texts['pages'] = 'Page list';\r\n";
+    ASSERT_NE(own.find(line), std::wstring::npos);
+    EXPECT_EQ(own.erase(own.find(line), line.size()), body);
     const std::wstring head = pv::ScriptBlock(german, L"");
     for (const wchar_t* expression :
          {L"problem = number ? 'Dies ist keine gültige Zahl.' : 'Dies ist kein gültiges Datum.';",

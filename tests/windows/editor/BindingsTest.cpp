@@ -76,10 +76,10 @@ class Bindings : public SheetTest
 
 TEST_F(Bindings, EveryEditedSettingIsBoundOnceAndOnlySettingsAreBound)
 {
-    // Edited by the pages themselves: the fields' list, the two font lists and the language list; not edited: the
+    // Edited by the pages themselves: the fields' list, the two font lists, the language list and the list of other texts; not edited: the
     // id and spares.
     const std::set<std::wstring> unbound = {L"m_nID", L"m_arrFields", L"m_strFontName", L"m_nFontSize", L"m_nSpare1",
-                                            L"m_nSpare2", L"m_strLanguage"};
+                                            L"m_nSpare2", L"m_strLanguage", L"m_arrTexts"};
     std::map<std::wstring, int> bound;
     for (const PageTable& page : PageTables())
         for (const pv::SettingBinding& row : page.rows)

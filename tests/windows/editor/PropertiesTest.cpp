@@ -289,18 +289,49 @@ TEST_F(PropertiesSheet, PickingALanguageFillsEveryTextWithItsTranslationAndStore
         EXPECT_EQ(ItemText(page, id), pv::TranslatedText(languages[german], text)) << "edit " << id;
     Sleep(150);
     SaveScreenshot(m_sheet, L"sheet-language-german");
-    // The designer may change any text after the pick.
+    // The other texts show in the list, the English text beside the page's; the pick fills them too.
+    HWND list = Item(page, IDC_PAGE_TEXTS);
+    const auto catalogue = pv::TextCatalogue();
+    ASSERT_EQ(ListView_GetItemCount(list), static_cast<int>(catalogue.size() - pv::kLabelTextCount));
+    int close = -1;
+    for (size_t i = pv::kLabelTextCount; i < catalogue.size(); ++i)
+        if (std::wstring(catalogue[i].id) == L"close")
+            close = static_cast<int>(i - pv::kLabelTextCount);
+    wchar_t cell[256] = {};
+    ListView_GetItemText(list, close, 0, cell, 256);
+    EXPECT_STREQ(cell, L"Close");
+    ListView_GetItemText(list, close, 1, cell, 256);
+    EXPECT_STREQ(cell, L"Schließen");
+    EXPECT_FALSE(IsWindowEnabled(Item(page, IDC_PAGE_TEXT))) << "no row chosen, nothing to edit";
+    // The designer may change any text after the pick: an edit of the fifteen, or a row of the list.
     Type(page, IDC_LABEL_OK, L"Los");
+    ListView_SetItemState(list, close, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(ItemText(page, IDC_PAGE_TEXT), L"Schließen");
+    Type(page, IDC_PAGE_TEXT, L"Zumachen");
+    ListView_GetItemText(list, close, 1, cell, 256);
+    EXPECT_STREQ(cell, L"Zumachen");
+    Sleep(150);
+    SaveScreenshot(m_sheet, L"sheet-language-own-text");
     ASSERT_TRUE(SelectPage(m_sheet, 0));
     CloseWith(PSBTN_OK);
     EXPECT_EQ(m_object.m_strLanguage, L"de");
     EXPECT_EQ(m_object.m_strLabelAddRecord, L"Datensatz hinzufügen");
     EXPECT_EQ(m_object.m_strLabelOk, L"Los");
+    // Only the text that differs from the translation is the designer's own.
+    EXPECT_EQ(m_object.m_arrTexts, (std::vector<std::wstring>{L"close=Zumachen"}));
 
     // Opened again, the page shows the stored language; a tag the list lacks stays unless another is picked.
     OpenSheet();
     ASSERT_TRUE(SelectPage(m_sheet, 2));
     EXPECT_EQ(SendMessageW(Item(CurrentPage(m_sheet), IDC_LANGUAGE), CB_GETCURSEL, 0, 0), german);
+    ListView_GetItemText(Item(CurrentPage(m_sheet), IDC_PAGE_TEXTS), close, 1, cell, 256);
+    EXPECT_STREQ(cell, L"Zumachen");
+    // Picking the language again gives every text its translation back.
+    ChooseComboItem(CurrentPage(m_sheet), IDC_LANGUAGE, german);
+    CloseWith(PSBTN_OK);
+    EXPECT_TRUE(m_object.m_arrTexts.empty());
+    OpenSheet();
+    ASSERT_TRUE(SelectPage(m_sheet, 2));
     CloseWith(PSBTN_CANCEL);
     m_object.m_strLanguage = L"fa";
     OpenSheet();

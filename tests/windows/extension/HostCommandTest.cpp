@@ -120,7 +120,7 @@ const char kEverySetting[] =
     "m_nEditorBorderWidth=2\nm_nEditorBorderRadius=0\nm_nEditorPaddingH=5\nm_nEditorPaddingV=7\n"
     "m_bAllowAdd=0\nm_bAllowEdit=1\nm_bAllowDelete=0\nm_arrReadOnlyFields=name\nm_arrReadOnlyFields=state\n"
     "m_strChangeCondition=!empty($_SESSION['staff'])\nm_strRowCondition=\"`owner` = \" . (int)$_SESSION['uid']\n"
-    "m_strLanguage=ar\n";
+    "m_strLanguage=ar\nm_arrTexts=close=\xD8\xA5\xD8\xBA\xD9\x84\xD8\xA7\xD9\x82\nm_arrTexts=yes=\n";
 // The same without the settings of record version 101, which then print at their defaults.
 const std::string kFirstLayout = std::string(kEverySetting).substr(0, std::string(kEverySetting).find("m_bAllowAdd="));
 const char kAccessDefaults[] = "m_bAllowAdd=1\nm_bAllowEdit=1\nm_bAllowDelete=1\nm_strChangeCondition=\nm_strRowCondition=\n"
@@ -239,8 +239,8 @@ TEST(HostCommands, ABrokenDocumentIsReportedNotTrusted)
 
 TEST(HostCommands, RecordVersionsAcrossTheHost)
 {
-    const std::wstring first = TempFile(L"v100.txt"), every = TempFile(L"v102.txt");
-    const std::wstring doc100 = TempFile(L"v100.pvd"), docEvery = TempFile(L"v102.pvd"), docNewer = TempFile(L"v103.pvd");
+    const std::wstring first = TempFile(L"v100.txt"), every = TempFile(L"v103.txt");
+    const std::wstring doc100 = TempFile(L"v100.pvd"), docEvery = TempFile(L"v103.pvd"), docNewer = TempFile(L"v104.pvd");
     WriteText(first, kFirstLayout);
     WriteText(every, kEverySetting);
     ASSERT_EQ(Pagevane(L"import " + Quoted(first) + L" " + Quoted(doc100)).exitCode, 0u);
@@ -250,8 +250,8 @@ TEST(HostCommands, RecordVersionsAcrossTheHost)
     const size_t version = 32;
     ASSERT_GT(bytes100.size(), version + 4);
     EXPECT_EQ(bytes100.substr(version, 4), std::string("d\0\0\0", 4)) << "no new setting: a version-100 record";
-    EXPECT_EQ(bytesEvery.substr(version, 4), std::string("f\0\0\0", 4));
-    // Version 102 is the first layout byte for byte, then the settings of 101 and 102.
+    EXPECT_EQ(bytesEvery.substr(version, 4), std::string("g\0\0\0", 4));
+    // Version 103 is the first layout byte for byte, then the settings of 101, 102 and 103.
     std::string asFirst = bytesEvery.substr(0, bytes100.size());
     asFirst[version] = 'd';
     EXPECT_EQ(asFirst, bytes100);
@@ -264,7 +264,7 @@ TEST(HostCommands, RecordVersionsAcrossTheHost)
     EXPECT_EQ(r.out, kEverySetting);
 
     std::string bytesNewer = bytesEvery;
-    bytesNewer[version] = 'g';
+    bytesNewer[version] = 'h';
     WriteText(docNewer, bytesNewer);
     r = Pagevane(L"settings " + Quoted(docNewer));
     EXPECT_EQ(r.exitCode, 1u);

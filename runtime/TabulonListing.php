@@ -581,7 +581,8 @@ class TabulonListing extends TabulonPart
     }
 
     // A stored value as the listing shows it: a checkbox's as the page's Yes or No, a combobox's as the text of
-    // its option; every other value as stored.
+    // its option, a date and a decimal number in the page's form; every other value as stored (the form always
+    // shows the stored form).
     private function shown_value($column, $value)
     {
         $field = isset($this->fields[$column]) ? $this->fields[$column] : null;
@@ -595,6 +596,17 @@ class TabulonListing extends TabulonPart
                     return $option[1];
                 }
             }
+        }
+        $described = $this->table->column($column);
+        if ($described === null) {
+            return $value;
+        }
+        if (in_array($described['type'], array('date', 'datetime', 'timestamp'), true)
+            && preg_match('/^(\d{4})-(\d{2})-(\d{2})(.*)\z/s', $value, $m)) {
+            return TabulonMessages::text('date_format', array('year' => $m[1], 'month' => $m[2], 'day' => $m[3])) . $m[4];
+        }
+        if ($described['number'] && !$described['integer'] && preg_match('/^-?\d+\.\d+\z/', $value)) {
+            return str_replace('.', TabulonMessages::text('decimal_point'), $value);
         }
         return $value;
     }

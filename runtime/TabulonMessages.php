@@ -102,6 +102,9 @@ class TabulonMessages
         'delete_refused' => 'The database did not delete this record; nothing was deleted.',
         'listing_unreadable' => 'The records of this page cannot be read at the moment.',
         'record_unreadable' => 'This record cannot be read at the moment.',
+        // How the listing shows a date (the time after it stays as stored) and the point of a decimal number.
+        'date_format' => '{year}-{month}-{day}',
+        'decimal_point' => '.',
     );
 
     // The page's own texts for this object, by id; what it leaves out is English.

@@ -109,4 +109,22 @@ class PageTextsTest extends RuntimeTestCase
         $this->submitForm($path . '?action=edit&id=1', array('kind' => 'b'));
         $this->assertSame(array(array('kind' => 'b')), self::rows('SELECT kind FROM people WHERE id = 1'));
     }
+
+    public function testDatesAndDecimalsListInThePagesFormAndTheFormKeepsTheStoredOne()
+    {
+        self::createPeople(array(array('Ann', 'Oslo', '', 1, 'a', '1990-01-02')));
+        self::sql('ALTER TABLE people ADD price DECIMAL(6,2) NULL, ADD seen DATETIME NULL');
+        self::sql("UPDATE people SET price = 12.5, seen = '2024-03-15 08:30:00'");
+        $fields = self::settings()['fields'];
+        $fields[6]['listview'] = 'yes';
+        $fields[] = self::field('price', 'Price', 'editbox', 'no', 'yes', '10', '');
+        $fields[] = self::field('seen', 'Seen', 'editbox', 'no', 'yes', '20', '');
+        $english = $this->view($this->publish(self::settings(array('fields' => $fields))));
+        $this->assertStringContainsString('<td>1990-01-02</td><td>12.50</td><td>2024-03-15 08:30:00</td>', $english);
+        $path = $this->publish(self::settings(array('fields' => $fields, 'texts' => self::german())));
+        $this->assertStringContainsString('<td>02.01.1990</td><td>12,50</td><td>15.03.2024 08:30:00</td>', $this->view($path));
+        $form = $this->view($path . '?action=edit&id=1');
+        $this->assertStringContainsString('value="1990-01-02"', $form);
+        $this->assertStringContainsString('value="12.50"', $form);
+    }
 }

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  baseUrl, launchBrowser, listedColumns, listedRows, objectSelector, openPage, readSettings, screenshot, sql,
+  baseUrl, launchBrowser, listedColumns, listedRows, objectSelector, openPage, readSettings, screenshot, shownColumn, sql,
 } from './lib/harness.mjs';
 
 const settings = readSettings();
@@ -16,7 +16,7 @@ const columns = listedColumns(settings);
 // What the page should list: the rows of one page as the database gives them, as text like the cells (an
 // empty cell for NULL).
 function expectedRows(orderBy, offset = 0, where = '1') {
-  return sql(`SELECT ${columns.map((c) => `COALESCE(\`${c}\`, '')`).join(', ')} FROM \`${table}\` WHERE ${where}
+  return sql(`SELECT ${columns.map((c) => `COALESCE(${shownColumn(settings, c)}, '')`).join(', ')} FROM \`${table}\` WHERE ${where}
     ORDER BY ${orderBy} LIMIT ${offset}, ${perPage}`);
 }
 const total = (where = '1') => Number(sql(`SELECT COUNT(*) FROM \`${table}\` WHERE ${where}`)[0][0]);

@@ -5,7 +5,7 @@ import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  baseUrl, launchBrowser, listedColumns, listedRows, objectSelector, openPage, readSettings, screenshot, sql,
+  baseUrl, launchBrowser, listedColumns, listedRows, objectSelector, openPage, readSettings, screenshot, shownColumn, sql,
 } from './lib/harness.mjs';
 
 const settings = readSettings();
@@ -19,7 +19,7 @@ const rows = 12000;
 const pages = Math.ceil(rows / perPage);
 const shown = settings.fields.filter((f) => f.listview);
 const columns = listedColumns(settings);
-const expectedRows = (orderBy, offset, count = perPage) => sql(`SELECT ${columns.map((c) => `\`${c}\``).join(', ')}
+const expectedRows = (orderBy, offset, count = perPage) => sql(`SELECT ${columns.map((c) => shownColumn(settings, c)).join(', ')}
   FROM \`${large}\` ORDER BY ${orderBy} LIMIT ${offset}, ${count}`);
 
 const site = process.env.TABULON_BROWSER_SITE;

@@ -135,6 +135,13 @@ export function listedColumns(settings) {
     .filter((c) => shown.some((f) => f.name === c));
 }
 
+// A listed column in SQL as the listing shows it: a check box's value as the page's Yes or No (English here).
+export function shownColumn(settings, column) {
+  const field = settings.fields.find((f) => f.name === column);
+  const name = `\`${column}\``;
+  return field?.type === 'checkbox' ? `IF(${name} IS NULL, NULL, IF(${name} <> 0, 'Yes', 'No'))` : name;
+}
+
 // The listing's data rows as arrays of cell texts (the value cells only, without the two action cells).
 export async function listedRows(page, settings) {
   return page.$$eval(`${objectSelector(settings)} table.table tr:not(.thead)`, (rows) =>

@@ -97,6 +97,11 @@ class TabulonMessages
         'kept_changed' => 'This table cannot undo a change, so the record was stored as the database took it ({key}'
             . ' => {id}): {why}',
         'stored_as' => ' {fields} is stored as "{value}".',
+        // A table whose rows cannot be told apart.
+        'no_identity_save' => 'This table has no primary key and no unique key of required columns, so its rows cannot be told'
+            . ' apart and this page changes none of them; nothing was saved.',
+        'no_identity_delete' => 'This table has no primary key and no unique key of required columns, so its rows cannot be'
+            . ' told apart and this page changes none of them; nothing was deleted.',
         // Anything else the database refused or could not give: what it said is in the server's log.
         'save_refused' => 'The database did not take this change; nothing was saved.',
         'delete_refused' => 'The database did not delete this record; nothing was deleted.',

@@ -70,7 +70,7 @@ class TabulonSaving extends TabulonPart
         if (!$is_new) {
             if (!$this->table->has_identity()) {
                 return $this->failed($this->table->is_view() ? TabulonMessages::text('view_save')
-                    : self::NO_IDENTITY . ' nothing was saved.');
+                    : TabulonMessages::text('no_identity_save'));
             }
             $key_text = $this->request->posted_value(TabulonRequest::KEY);
             $id = $this->table->requested_identity($key_text, isset($values[$key]) ? $values[$key] : null);
@@ -127,8 +127,6 @@ class TabulonSaving extends TabulonPart
         }
         return $unreadable;
     }
-
-    const NO_IDENTITY = 'This table has no primary key and no unique key of required columns, so its rows cannot be told apart and this page changes none of them;';
 
     private function failed($message, $current = null)
     {
@@ -686,7 +684,7 @@ class TabulonSaving extends TabulonPart
         }
         if (!$this->table->has_identity()) {
             return TabulonHtml::danger_alert($this->table->is_view() ? TabulonMessages::text('view_delete')
-                : self::NO_IDENTITY . ' nothing was deleted.');
+                : TabulonMessages::text('no_identity_delete'));
         }
         $key_text = $this->request->posted_value(TabulonRequest::KEY);
         $id = $this->table->requested_identity($key_text, $key_text === null ? $this->request->get('id') : null);

@@ -1,11 +1,11 @@
-// The page in the designer's language, in Chromium: the demo's object published by pagevane.exe in German and in
-// Arabic, as a designer who picked the language would have it (the fifteen texts filled from the same tables).
+// The page in the designer's language, in Chromium: the demo's object published by pagevane.exe in every bundled
+// language, as a designer who picked the language would have it (the fifteen texts filled from the same tables).
 // Every visible text and accessible name of the listing, the new-record form, a field check and the page list
 // is in that language, with no English default left; the Arabic page lays out right to left and axe finds no
 // violation that the English page does not have.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -28,6 +28,9 @@ function table(language) {
   return texts;
 }
 const english = table('en');
+// Every bundled language, English first.
+const languages = ['en', ...readdirSync(path.resolve(import.meta.dirname, '../../model/languages'))
+  .map((f) => f.replace(/\.inc$/, '')).filter((l) => l !== 'en').sort()];
 // The demo's own field titles are the data's words, not the page's.
 const fieldTitles = readSettings().fields.map((f) => f.title);
 const labelSettings = {
@@ -48,7 +51,7 @@ before(async () => {
     .filter((line) => line !== '' && !Object.values(labelSettings).some((n) => line.startsWith(`${n}=`))
       && !line.startsWith('m_strLanguage=') && !line.startsWith('m_nRowsPerPage='));
   const run = (...args) => execFileSync(wineRun, [pagevane, ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
-  for (const language of ['en', 'de', 'ar']) {
+  for (const language of languages) {
     const texts = table(language);
     const settings = demo.map((line) => `${line}\n`).join('') + `m_strLanguage=${language}\nm_nRowsPerPage=2\n`
       + Object.entries(labelSettings).map(([id, name]) => `${name}=${texts[id]}\n`).join('');
@@ -62,7 +65,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   if (work) rmSync(work, { recursive: true, force: true });
-  for (const language of ['en', 'de', 'ar']) if (site) rmSync(path.join(site, `lang-${language}`), { recursive: true, force: true });
+  for (const language of languages) if (site) rmSync(path.join(site, `lang-${language}`), { recursive: true, force: true });
 });
 
 // What a visitor reads and hears on the page: its text and every accessible name and placeholder.
@@ -84,7 +87,9 @@ function englishLeft(shown, language) {
   for (const [id, text] of Object.entries(english)) {
     if (texts[id] === text) continue;
     for (const part of text.split(/\{[a-z]+\}/).map((p) => p.trim()).filter((p) => p.length > 3)) {
-      if (shown.includes(part) && !fieldTitles.some((t) => t.includes(part))) left.push(`${id}: "${part}"`);
+      // As a whole word: Spanish "Cancelar" holds no English "Cancel".
+      const word = new RegExp(`(?<!\\p{L})${part.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}(?!\\p{L})`, 'u');
+      if (word.test(shown) && !fieldTitles.some((t) => t.includes(part))) left.push(`${id}: "${part}"`);
     }
   }
   return left;
@@ -96,7 +101,7 @@ async function runAxe(page) {
   return results.violations.map((v) => v.id).sort();
 }
 
-for (const language of ['de', 'ar']) {
+for (const language of languages.filter((l) => l !== 'en')) {
   describe(`a page in ${language}`, () => {
     test('the listing, the page list and the forms say everything in its words', async () => {
       const page = await openPage(browser);

@@ -74,13 +74,19 @@ describe('two visitors edit one row', () => {
     assert.deepEqual(await pageB.checkClean(), []);
   });
 
-  test('the same field: the second save is the conflict, with its input kept, and saving again keeps it', async () => {
+  // Both visitors open the same fresh row; A types a title, B another title and another text.
+  async function bothTypeIntoOneRow() {
     const id = freshRow();
     await pageA.goto(editAddress(id));
     await pageB.goto(editAddress(id));
     await pageA.locator(`[id="${titleField.name}"]`).fill('Title by A');
     await pageB.locator(`[id="${titleField.name}"]`).fill('Title by B');
     await pageB.locator(`[id="${otherText.name}"]`).fill('Other by B');
+    return id;
+  }
+
+  test('the same field: the second save is the conflict, with its input kept, and saving again keeps it', async () => {
+    const id = await bothTypeIntoOneRow();
     const otherBefore = stored(id, otherText.name);
     assert.equal((await save(pageA)).kind, 'success');
 
@@ -102,12 +108,7 @@ describe('two visitors edit one row', () => {
   });
 
   test('after a conflict, saving again keeps the other visitor\'s change of a field this one left alone', async () => {
-    const id = freshRow();
-    await pageA.goto(editAddress(id));
-    await pageB.goto(editAddress(id));
-    await pageA.locator(`[id="${titleField.name}"]`).fill('Title by A');
-    await pageB.locator(`[id="${titleField.name}"]`).fill('Title by B');
-    await pageB.locator(`[id="${otherText.name}"]`).fill('Other by B');
+    const id = await bothTypeIntoOneRow();
     assert.equal((await save(pageB)).kind, 'success');
 
     const a = await save(pageA);

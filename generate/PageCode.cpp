@@ -3,6 +3,7 @@
 
 #include "../model/FieldDefinition.h"
 #include "../model/PageTexts.h"
+#include "../platform/StringUtil.h"
 #include "TextLiteral.h"
 
 namespace pv {
@@ -147,6 +148,48 @@ void AppendTexts(std::wstring& out, const PvSettings& s)
                                    texts[i]);
 }
 
+// The grid's features: a line for each that is on, so that pages without them stay as they were.
+void AppendGrid(std::wstring& out, const PvSettings& s)
+{
+    if (!s.m_arrLookups.empty())
+    {
+        // Each element is "field<TAB>table<TAB>key column<TAB>shown column"; a part left out is empty, and the
+        // runtime names such a lookup as the designer's mistake.
+        out += L"$tabledit->lookups = [";
+        for (size_t i = 0; i < s.m_arrLookups.size(); ++i)
+        {
+            std::vector<std::wstring> parts = Split(s.m_arrLookups[i], L'\t');
+            parts.resize(4);
+            out += i ? L", '" : L"'";
+            pv::AppendPhpQuoted(out, parts[0]);
+            out += L"' => [";
+            for (size_t n = 1; n < 4; ++n)
+            {
+                out += n > 1 ? L", '" : L"'";
+                pv::AppendPhpQuoted(out, parts[n]);
+                out += L"'";
+            }
+            out += L"]";
+        }
+        out += std::wstring(L"];") + kEol;
+    }
+    const struct
+    {
+        const wchar_t* name;
+        int32_t value;
+        int32_t usual;
+    } switches[] = {{L"foreign_key_lookups", s.m_bForeignKeyLookups, 0}, {L"allow_export", s.m_bAllowExport, 0},
+                    {L"export_bom", s.m_bExportBom, 1},                  {L"search_all_columns", s.m_bSearchAllColumns, 0},
+                    {L"search_choices", s.m_bSearchChoices, 0},          {L"search_ranges", s.m_bSearchRanges, 0},
+                    {L"page_size_choice", s.m_bPageSizeChoice, 0},       {L"bulk_delete", s.m_bBulkDelete, 0},
+                    {L"phone_cards", s.m_bPhoneCards, 0}};
+    for (const auto& feature : switches)
+        if ((feature.value != 0) != (feature.usual != 0))
+            out += std::wstring(L"$tabledit->") + feature.name + (feature.value ? L" = true;" : L" = false;") + kEol;
+    if (s.m_nUndoSeconds > 0)
+        out += L"$tabledit->undo_seconds = " + std::to_wstring(s.m_nUndoSeconds) + L";" + kEol;
+}
+
 bool MayChange(const PvSettings& s)
 {
     return s.m_bAllowAdd || s.m_bAllowEdit || s.m_bAllowDelete;
@@ -204,6 +247,7 @@ std::wstring BodyCode(const PvSettings& s)
     AppendLabel(out, L"no_results", s.m_strLabelNoResults);
     AppendLabel(out, L"error_validate", s.m_strLabelValidationError);
     AppendTexts(out, s);
+    AppendGrid(out, s);
     out += L"$tabledit->Render();\r\n";
     out += L"?>\r\n";
     out += L"</div>";

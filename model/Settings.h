@@ -105,10 +105,36 @@ struct PvAccessSettings
     std::wstring m_strRowCondition;
 };
 
-// Everything the object's record holds: the four groups, two integers without meaning that the record has
+// What visitors of the grid may do beyond listing and changing rows; all off and empty are today's page.
+// Stored from record version 104 on.
+struct PvGridSettings
+{
+    // Fields that show a row of another table by name, one "field<TAB>table<TAB>key column<TAB>shown column"
+    // element each.
+    PvStringArray m_arrLookups;
+    // Whether a field without a lookup whose column is a foreign key shows the referenced row by name.
+    int32_t m_bForeignKeyLookups = 0;
+    // Whether visitors may take the current view away as a CSV file, and whether it starts with a byte order mark.
+    int32_t m_bAllowExport = 0;
+    int32_t m_bExportBom = 1;
+    // Finding: one search over every listed column, exact choices for choice fields, from-to ranges for dates and
+    // numbers, and the visitor's own page size.
+    int32_t m_bSearchAllColumns = 0;
+    int32_t m_bSearchChoices = 0;
+    int32_t m_bSearchRanges = 0;
+    int32_t m_bPageSizeChoice = 0;
+    // A check box on each row and Delete selected.
+    int32_t m_bBulkDelete = 0;
+    // How many seconds after a change its alert offers Undo; 0 for never.
+    int32_t m_nUndoSeconds = 0;
+    // Whether rows become cards on narrow screens.
+    int32_t m_bPhoneCards = 0;
+};
+
+// Everything the object's record holds: the five groups, two integers without meaning that the record has
 // always carried, and the id the host gave the object. Strings and arrays start empty and numbers at 0;
 // the defaults come from the settings table (SettingsTable.h).
-struct PvSettings : PvConnectionSettings, PvStyleSettings, PvLabelSettings, PvAccessSettings
+struct PvSettings : PvConnectionSettings, PvStyleSettings, PvLabelSettings, PvAccessSettings, PvGridSettings
 {
     int32_t m_nSpare1 = 0;
     int32_t m_nSpare2 = 0;

@@ -135,6 +135,18 @@ const Setting kSettings[] = {
     Added(102, PV_SETTING(Text, m_strLanguage, L"en")),
     // Version 103.
     Added(103, Resettable(PV_SETTING(TextArray, m_arrTexts))),
+    // Version 104: the grid's features, which SetDefaults keeps as it keeps who may change what.
+    Since(104, PV_SETTING(TextArray, m_arrLookups)),
+    Since(104, PV_SETTING(Integer, m_bForeignKeyLookups, 0)),
+    Since(104, PV_SETTING(Integer, m_bAllowExport, 0)),
+    Since(104, PV_SETTING(Integer, m_bExportBom, 1)),
+    Since(104, PV_SETTING(Integer, m_bSearchAllColumns, 0)),
+    Since(104, PV_SETTING(Integer, m_bSearchChoices, 0)),
+    Since(104, PV_SETTING(Integer, m_bSearchRanges, 0)),
+    Since(104, PV_SETTING(Integer, m_bPageSizeChoice, 0)),
+    Since(104, PV_SETTING(Integer, m_bBulkDelete, 0)),
+    Since(104, PV_SETTING(Integer, m_nUndoSeconds, 0)),
+    Since(104, PV_SETTING(Integer, m_bPhoneCards, 0)),
 };
 
 #undef PV_SETTING

@@ -36,7 +36,7 @@ struct Setting
 
 // The record versions this object reads: 100 is the first layout, each later one appends its settings.
 const int32_t kFirstRecordVersion = 100;
-const int32_t kNewestRecordVersion = 103;
+const int32_t kNewestRecordVersion = 104;
 
 // Every archived member, in the order of the record.
 std::span<const Setting> AllSettings();

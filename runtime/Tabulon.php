@@ -26,6 +26,19 @@ class Tabulon
     public $read_only_fields = array();
     public $change_condition;
     public $row_condition;
+    // The grid's features, all off on today's pages. A lookup names, for a field, the table, its key column and the
+    // column shown for it: 'field' => array('table', 'key', 'shown').
+    public $lookups = array();
+    public $foreign_key_lookups = false;
+    public $allow_export = false;
+    public $export_bom = true;
+    public $search_all_columns = false;
+    public $search_choices = false;
+    public $search_ranges = false;
+    public $page_size_choice = false;
+    public $bulk_delete = false;
+    public $undo_seconds = 0;
+    public $phone_cards = false;
     // The page's texts beyond the labels, by their ids (TabulonMessages); each one left out is English.
     public $texts = array();
     public $mysql_link;

@@ -394,6 +394,77 @@ TEST(SettingsRecord, Version103AppendsTheDesignersOwnTextsAfter102)
     EXPECT_TRUE(back.m_arrTexts.empty());
 }
 
+TEST(SettingsRecord, Version104AppendsTheGridAfter103AndSetDefaultsKeepsIt)
+{
+    const auto customise = [](RecordSubject& o) {
+        Customise(o);
+        o.m_strLanguage = L"de";
+        o.m_arrTexts = {L"close=Zu"};
+    };
+    RecordSubject custom;
+    customise(custom);
+    const Bytes texts = Store(custom);
+    ASSERT_EQ(texts[0], 103);
+    // Any one grid setting away from today's page makes a 104 record; each back at today's value keeps 103.
+    const struct
+    {
+        const char* what;
+        void (*apply)(PvSettings&);
+    } features[] = {
+        {"lookup", [](PvSettings& s) { s.m_arrLookups = {L"state\tstates\tcode\tname"}; }},
+        {"foreign keys", [](PvSettings& s) { s.m_bForeignKeyLookups = 1; }},
+        {"export", [](PvSettings& s) { s.m_bAllowExport = 1; }},
+        {"no byte order mark", [](PvSettings& s) { s.m_bExportBom = 0; }},
+        {"every column", [](PvSettings& s) { s.m_bSearchAllColumns = 1; }},
+        {"choices", [](PvSettings& s) { s.m_bSearchChoices = 1; }},
+        {"ranges", [](PvSettings& s) { s.m_bSearchRanges = 1; }},
+        {"page size", [](PvSettings& s) { s.m_bPageSizeChoice = 1; }},
+        {"bulk delete", [](PvSettings& s) { s.m_bBulkDelete = 1; }},
+        {"undo", [](PvSettings& s) { s.m_nUndoSeconds = 60; }},
+        {"cards", [](PvSettings& s) { s.m_bPhoneCards = 1; }},
+    };
+    for (const auto& feature : features)
+    {
+        RecordSubject one;
+        customise(one);
+        feature.apply(one);
+        const Bytes bytes = Store(one);
+        ASSERT_EQ(bytes[0], 104) << feature.what;
+        EXPECT_TRUE(std::equal(texts.begin() + 4, texts.end(), bytes.begin() + 4)) << feature.what;
+        RecordSubject back;
+        Load(back, bytes);
+        EXPECT_EQ(Store(back), bytes) << feature.what;
+    }
+    custom.m_arrLookups = {L"state\tstates\tcode\tname", L"owner\tpeople\tid\tname"};
+    custom.m_bExportBom = 0;
+    custom.m_nUndoSeconds = 60;
+    const Bytes bytes = Store(custom);
+    Record expected;
+    expected.I(104);
+    expected.bytes.insert(expected.bytes.end(), texts.begin() + 4, texts.end());
+    expected.bytes.insert(expected.bytes.end(), {2, 0});
+    expected.S("state\tstates\tcode\tname").S("owner\tpeople\tid\tname");
+    expected.I(0).I(0).I(0).I(0).I(0).I(0).I(0).I(0).I(60).I(0);
+    EXPECT_EQ(bytes, expected.bytes);
+    RecordSubject back;
+    Load(back, bytes);
+    EXPECT_EQ(back.m_arrLookups, custom.m_arrLookups);
+    EXPECT_EQ(back.m_bExportBom, 0);
+    EXPECT_EQ(back.m_nUndoSeconds, 60);
+    // The grid says what visitors may do, as who may change what does: SetDefaults keeps it.
+    back.SetDefaults();
+    EXPECT_EQ(back.m_arrLookups, custom.m_arrLookups);
+    EXPECT_EQ(back.m_nUndoSeconds, 60);
+    // A 103 record stands for today's page.
+    RecordSubject earlier;
+    earlier.m_bBulkDelete = 1;
+    earlier.m_arrLookups = {L"stale"};
+    Load(earlier, texts);
+    EXPECT_EQ(earlier.m_bBulkDelete, 0);
+    EXPECT_TRUE(earlier.m_arrLookups.empty());
+    EXPECT_EQ(earlier.m_bExportBom, 1);
+}
+
 TEST(SettingsRecord, ANewerVersionIsRefusedBeforeAnyMemberChanges)
 {
     RecordSubject custom;
@@ -401,11 +472,12 @@ TEST(SettingsRecord, ANewerVersionIsRefusedBeforeAnyMemberChanges)
     RestrictAccess(custom);
     custom.m_strLanguage = L"ar";
     custom.m_arrTexts = {L"close=x"};
+    custom.m_bBulkDelete = 1;
     Bytes bytes = Store(custom);
-    ASSERT_EQ(bytes[0], 103);
-    // A version 104 record would carry more after 103's settings; the object must not guess at any of it.
+    ASSERT_EQ(bytes[0], 104);
+    // A version 105 record would carry more after 104's settings; the object must not guess at any of it.
     bytes.insert(bytes.end(), {0xFF, 0xFE, 0xFF, 0x00});
-    for (uint32_t v : {104u, 1000u, 0x7FFFFFFFu})
+    for (uint32_t v : {105u, 1000u, 0x7FFFFFFFu})
     {
         Record version;
         version.I(v);

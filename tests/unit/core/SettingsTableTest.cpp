@@ -40,6 +40,9 @@ const Named kMembers[] = {
     PV_MEMBER(m_bAllowAdd), PV_MEMBER(m_bAllowEdit), PV_MEMBER(m_bAllowDelete), PV_MEMBER(m_arrReadOnlyFields),
     PV_MEMBER(m_strChangeCondition), PV_MEMBER(m_strRowCondition), PV_MEMBER(m_strLanguage),
     PV_MEMBER(m_arrTexts),
+    PV_MEMBER(m_arrLookups), PV_MEMBER(m_bForeignKeyLookups), PV_MEMBER(m_bAllowExport), PV_MEMBER(m_bExportBom),
+    PV_MEMBER(m_bSearchAllColumns), PV_MEMBER(m_bSearchChoices), PV_MEMBER(m_bSearchRanges),
+    PV_MEMBER(m_bPageSizeChoice), PV_MEMBER(m_bBulkDelete), PV_MEMBER(m_nUndoSeconds), PV_MEMBER(m_bPhoneCards),
 };
 
 TEST(SettingsTable, EveryNameIsItsOwnMemberAndEveryMemberHasOneRow)

@@ -55,8 +55,15 @@ int main(int argc, char** argv)
     PvSettings arabic = restricted;
     arabic.m_strLanguage = L"ar";
     arabic.m_arrTexts = {L"close=\u0625\u063A\u0644\u0627\u0642", L"yes="};
+    PvSettings grid = arabic;
+    grid.m_arrLookups = {L"state\tstates\tcode\tname", L"owner\tpeople"};
+    grid.m_bAllowExport = 1;
+    grid.m_bExportBom = 0;
+    grid.m_bBulkDelete = 1;
+    grid.m_nUndoSeconds = 60;
     const bool ok = Write(folder, "new-object", fresh) && Write(folder, "configured", configured) && Write(folder, "wide", wide) &&
-                    Write(folder, "version-101", restricted) && Write(folder, "version-103", arabic);
+                    Write(folder, "version-101", restricted) && Write(folder, "version-103", arabic) &&
+                    Write(folder, "version-104", grid);
     if (!ok)
         std::perror(folder.c_str());
     return ok ? 0 : 1;

@@ -154,6 +154,40 @@ TEST(Generators, WhoMayChangeWhatGainsALineForEachSettingThatDiffers)
     }
 }
 
+TEST(Generators, TheGridGainsALineForEachFeatureTurnedOn)
+{
+    const std::wstring defaults = ReadGolden("defaults.body");
+    const size_t render = defaults.find(L"$tabledit->Render();");
+    ASSERT_NE(render, std::wstring::npos);
+    PvSettings grid = Defaults();
+    // A lookup with a quote in its names and one with parts left out, which still makes a whole PHP literal.
+    grid.m_arrLookups = {L"customer_id\tcustomers\tid\tname", L"o'k\tpeople"};
+    grid.m_bForeignKeyLookups = 1;
+    grid.m_bAllowExport = 1;
+    grid.m_bExportBom = 0;
+    grid.m_bSearchAllColumns = 1;
+    grid.m_bSearchChoices = 1;
+    grid.m_bSearchRanges = 1;
+    grid.m_bPageSizeChoice = 1;
+    grid.m_bBulkDelete = 1;
+    grid.m_nUndoSeconds = 60;
+    grid.m_bPhoneCards = 1;
+    std::wstring expected = defaults;
+    expected.insert(render, L"$tabledit->lookups = ['customer_id' => ['customers', 'id', 'name'], 'o\\'k' => ['people', '', '']];\r\n"
+                            L"$tabledit->foreign_key_lookups = true;\r\n"
+                            L"$tabledit->allow_export = true;\r\n"
+                            L"$tabledit->export_bom = false;\r\n"
+                            L"$tabledit->search_all_columns = true;\r\n"
+                            L"$tabledit->search_choices = true;\r\n"
+                            L"$tabledit->search_ranges = true;\r\n"
+                            L"$tabledit->page_size_choice = true;\r\n"
+                            L"$tabledit->bulk_delete = true;\r\n"
+                            L"$tabledit->phone_cards = true;\r\n"
+                            L"$tabledit->undo_seconds = 60;\r\n");
+    EXPECT_EQ(pv::BodyCode(grid), expected);
+    EXPECT_EQ(pv::StartOfPageCode(grid), ReadGolden("start"));
+}
+
 TEST(Generators, ThePluginAddressNamesTheFolderAsGiven)
 {
     const PvSettings s = Defaults();

@@ -79,7 +79,11 @@ TEST_F(Bindings, EveryEditedSettingIsBoundOnceAndOnlySettingsAreBound)
     // Edited by the pages themselves: the fields' list, the two font lists, the language list and the list of other texts; not edited: the
     // id and spares.
     const std::set<std::wstring> unbound = {L"m_nID", L"m_arrFields", L"m_strFontName", L"m_nFontSize", L"m_nSpare1",
-                                            L"m_nSpare2", L"m_strLanguage", L"m_arrTexts"};
+                                            L"m_nSpare2", L"m_strLanguage", L"m_arrTexts",
+                                            // The grid's settings, which no page edits yet.
+                                            L"m_arrLookups", L"m_bForeignKeyLookups", L"m_bAllowExport", L"m_bExportBom",
+                                            L"m_bSearchAllColumns", L"m_bSearchChoices", L"m_bSearchRanges",
+                                            L"m_bPageSizeChoice", L"m_bBulkDelete", L"m_nUndoSeconds", L"m_bPhoneCards"};
     std::map<std::wstring, int> bound;
     for (const PageTable& page : PageTables())
         for (const pv::SettingBinding& row : page.rows)

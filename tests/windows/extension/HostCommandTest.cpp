@@ -120,11 +120,17 @@ const char kEverySetting[] =
     "m_nEditorBorderWidth=2\nm_nEditorBorderRadius=0\nm_nEditorPaddingH=5\nm_nEditorPaddingV=7\n"
     "m_bAllowAdd=0\nm_bAllowEdit=1\nm_bAllowDelete=0\nm_arrReadOnlyFields=name\nm_arrReadOnlyFields=state\n"
     "m_strChangeCondition=!empty($_SESSION['staff'])\nm_strRowCondition=\"`owner` = \" . (int)$_SESSION['uid']\n"
-    "m_strLanguage=ar\nm_arrTexts=close=\xD8\xA5\xD8\xBA\xD9\x84\xD8\xA7\xD9\x82\nm_arrTexts=yes=\n";
+    "m_strLanguage=ar\nm_arrTexts=close=\xD8\xA5\xD8\xBA\xD9\x84\xD8\xA7\xD9\x82\nm_arrTexts=yes=\n"
+    "m_arrLookups=state\tstates\tcode\tname\nm_arrLookups=owner\tpeople\tid\t\xC3\xA9\n"
+    "m_bForeignKeyLookups=1\nm_bAllowExport=1\nm_bExportBom=0\nm_bSearchAllColumns=1\nm_bSearchChoices=1\n"
+    "m_bSearchRanges=1\nm_bPageSizeChoice=1\nm_bBulkDelete=1\nm_nUndoSeconds=60\nm_bPhoneCards=1\n";
 // The same without the settings of record version 101, which then print at their defaults.
 const std::string kFirstLayout = std::string(kEverySetting).substr(0, std::string(kEverySetting).find("m_bAllowAdd="));
 const char kAccessDefaults[] = "m_bAllowAdd=1\nm_bAllowEdit=1\nm_bAllowDelete=1\nm_strChangeCondition=\nm_strRowCondition=\n"
-                               "m_strLanguage=en\n";
+                               "m_strLanguage=en\n"
+                               "m_bForeignKeyLookups=0\nm_bAllowExport=0\nm_bExportBom=1\nm_bSearchAllColumns=0\n"
+                               "m_bSearchChoices=0\nm_bSearchRanges=0\nm_bPageSizeChoice=0\nm_bBulkDelete=0\n"
+                               "m_nUndoSeconds=0\nm_bPhoneCards=0\n";
 
 TEST(HostCommands, InfoShowsWhatTheExportsAndTheObjectSay)
 {
@@ -239,8 +245,8 @@ TEST(HostCommands, ABrokenDocumentIsReportedNotTrusted)
 
 TEST(HostCommands, RecordVersionsAcrossTheHost)
 {
-    const std::wstring first = TempFile(L"v100.txt"), every = TempFile(L"v103.txt");
-    const std::wstring doc100 = TempFile(L"v100.pvd"), docEvery = TempFile(L"v103.pvd"), docNewer = TempFile(L"v104.pvd");
+    const std::wstring first = TempFile(L"v100.txt"), every = TempFile(L"v104.txt");
+    const std::wstring doc100 = TempFile(L"v100.pvd"), docEvery = TempFile(L"v104.pvd"), docNewer = TempFile(L"v105.pvd");
     WriteText(first, kFirstLayout);
     WriteText(every, kEverySetting);
     ASSERT_EQ(Pagevane(L"import " + Quoted(first) + L" " + Quoted(doc100)).exitCode, 0u);
@@ -250,8 +256,8 @@ TEST(HostCommands, RecordVersionsAcrossTheHost)
     const size_t version = 32;
     ASSERT_GT(bytes100.size(), version + 4);
     EXPECT_EQ(bytes100.substr(version, 4), std::string("d\0\0\0", 4)) << "no new setting: a version-100 record";
-    EXPECT_EQ(bytesEvery.substr(version, 4), std::string("g\0\0\0", 4));
-    // Version 103 is the first layout byte for byte, then the settings of 101, 102 and 103.
+    EXPECT_EQ(bytesEvery.substr(version, 4), std::string("h\0\0\0", 4));
+    // Version 104 is the first layout byte for byte, then the settings of 101 to 104.
     std::string asFirst = bytesEvery.substr(0, bytes100.size());
     asFirst[version] = 'd';
     EXPECT_EQ(asFirst, bytes100);
@@ -264,7 +270,7 @@ TEST(HostCommands, RecordVersionsAcrossTheHost)
     EXPECT_EQ(r.out, kEverySetting);
 
     std::string bytesNewer = bytesEvery;
-    bytesNewer[version] = 'h';
+    bytesNewer[version] = 'i';
     WriteText(docNewer, bytesNewer);
     r = Pagevane(L"settings " + Quoted(docNewer));
     EXPECT_EQ(r.exitCode, 1u);

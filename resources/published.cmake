@@ -13,7 +13,7 @@ set(jquery_out ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/jquery-1.11.1.min.js)
 
 add_custom_command(OUTPUT ${runtime_out}
     COMMAND ${CMAKE_COMMAND} -DOUT=${runtime_out} -P ${CMAKE_SOURCE_DIR}/runtime/assemble.cmake
-    DEPENDS ${TABULON_RUNTIME_SOURCES} ${CMAKE_SOURCE_DIR}/runtime/assemble.cmake
+    DEPENDS ${TABULON_RUNTIME_SOURCES} ${TABULON_RUNTIME_ENGLISH_CATALOGUE} ${CMAKE_SOURCE_DIR}/runtime/assemble.cmake
     COMMENT "Runtime script assembled from its parts, with a byte order mark and CR LF line ends"
     VERBATIM)
 # Minified with compression and name mangling; the licence comment of the plug-in is kept.

@@ -17,13 +17,14 @@ const pagevane = process.env.TABULON_BROWSER_PAGEVANE;
 const site = process.env.TABULON_BROWSER_SITE;
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
-// A language's table from the designer's catalogue: id => text.
+// A language's table from the designer's catalogue: id => text. An entry may go on in lines of its own, as
+// adjacent C++ literals.
 function table(language) {
   const file = path.resolve(import.meta.dirname, `../../model/languages/${language}.inc`);
+  const literal = /L"((?:[^"\\]|\\.)*)"/g;
   const texts = {};
-  for (const line of readFileSync(file, 'utf8').split('\n')) {
-    const m = /^\{L"([a-z_]+)", L"(.*)"\},$/.exec(line);
-    if (m) texts[m[1]] = m[2].replace(/\\"/g, '"');
+  for (const m of readFileSync(file, 'utf8').matchAll(/^\{L"([a-z0-9_]+)", ((?:L"(?:[^"\\]|\\.)*"\s*)+)\},$/gm)) {
+    texts[m[1]] = [...m[2].matchAll(literal)].map((piece) => piece[1].replace(/\\(.)/g, '$1')).join('');
   }
   return texts;
 }

@@ -6,14 +6,17 @@
 
 class PageTextsTest extends RuntimeTestCase
 {
-    // The entries after the fifteen labels of a language's table in the designer's catalogue, id => text.
+    // The entries after the fifteen labels of a language's table in the designer's catalogue, id => text. An
+    // entry may go on in lines of its own, as adjacent C++ literals.
     private static function table($language)
     {
+        $source = file_get_contents(__DIR__ . '/../../model/languages/' . $language . '.inc');
+        $literal = 'L"((?:[^"\\\\]|\\\\.)*)"';
+        preg_match_all('/^\{L"([a-z0-9_]+)", ((?:' . $literal . '\s*)+)\},$/m', $source, $entries, PREG_SET_ORDER);
         $texts = array();
-        foreach (file(__DIR__ . '/../../model/languages/' . $language . '.inc') as $line) {
-            if (preg_match('/^\{L"([a-z_]+)", L"(.*)"\},$/', rtrim($line), $m)) {
-                $texts[$m[1]] = str_replace('\\"', '"', $m[2]);
-            }
+        foreach ($entries as $entry) {
+            preg_match_all('/' . $literal . '/', $entry[2], $pieces);
+            $texts[$entry[1]] = stripcslashes(implode('', $pieces[1]));
         }
         return array_slice($texts, 15, null, true);
     }
@@ -25,10 +28,10 @@ class PageTextsTest extends RuntimeTestCase
 
     public function testTheRuntimesEnglishTextsAreTheDesignersCatalogue()
     {
-        // Asked of the class file alone in a process of its own: other tests load the whole runtime into this one.
-        $source = realpath(__DIR__ . '/../../runtime/TabulonMessages.php');
-        $json = shell_exec(escapeshellarg(PHP_BINARY) . ' -r ' . escapeshellarg('require ' . var_export($source, true)
-            . '; echo json_encode(TabulonMessages::english());'));
+        // Asked of the published file in a process of its own: the table is put in as the file is assembled.
+        $published = getenv('TABULON_TEST_DOCROOT') . '/pv.tabulon.php';
+        $json = shell_exec(escapeshellarg(PHP_BINARY) . ' -r ' . escapeshellarg('ob_start(); require '
+            . var_export($published, true) . '; ob_end_clean(); echo json_encode(TabulonMessages::english());'));
         $this->assertSame(self::table('en'), json_decode($json, true));
     }
 

@@ -28,27 +28,100 @@ class RuntimeFileTest extends PHPUnit\Framework\TestCase
     }
 
     // Every source file of the folder is assembled once, whole, in the listed order: a class file added to the
-    // folder and left out of the list would be missing from every published page.
+    // folder and left out of the list would be missing from every published page. The line that marks the place
+    // of the English texts stands for table lines only (their texts are held to the catalogue in PageTextsTest).
     public function testThePublishedFileHoldsEverySourcePartInOrder()
     {
         $folder = dirname(__DIR__, 2) . '/runtime';
-        preg_match('/set\(TABULON_RUNTIME_PARTS([^)]*)\)/', file_get_contents($folder . '/assemble.cmake'), $list);
+        $script = file_get_contents($folder . '/assemble.cmake');
+        preg_match('/set\(TABULON_RUNTIME_PARTS([^)]*)\)/', $script, $list);
         $parts = preg_split('/\s+/', trim($list[1]));
         $files = array_map(function ($path) { return basename($path, '.php'); }, glob($folder . '/*.php'));
         sort($files);
         $sorted = $parts;
         sort($sorted);
         $this->assertSame($files, $sorted);
+        preg_match('/set\(TABULON_RUNTIME_ENGLISH_MARKER\s+"([^"]+)"\)/', $script, $marker);
+        $marker = "\n" . $marker[1] . "\n";
         $published = str_replace("\r\n", "\n", substr(file_get_contents(self::publishedCopy()), 3));
         $at = strlen("<?php\n");
+        $marked = array();
         foreach ($parts as $part) {
             $body = substr(file_get_contents("$folder/$part.php"), strlen("<?php\n"));
-            $this->assertSame($body, substr($published, $at, strlen($body)), $part);
-            $at += strlen($body) + 1;
             // Each part declares the class it is named after.
             $this->assertMatchesRegularExpression('/^(abstract )?class ' . $part . '\b/m', $body);
+            $split = strpos($body, $marker);
+            if ($split !== false) {
+                $marked[] = $part;
+                $before = substr($body, 0, $split + 1);
+                $this->assertSame($before, substr($published, $at, strlen($before)), $part);
+                $at += strlen($before);
+                $body = substr($body, $split + strlen($marker));
+                $end = strpos($published, $body, $at);
+                $this->assertNotFalse($end, $part);
+                $table = substr($published, $at, $end - $at);
+                $this->assertMatchesRegularExpression("/\\A(( {8}\\/\\/ .*| {8}'[a-z0-9_]+' => '.*',?|"
+                    . " {12}\\. '.*',?)\n)+\\z/", $table, $part);
+                $at = $end;
+            }
+            $this->assertSame($body, substr($published, $at, strlen($body)), $part);
+            $at += strlen($body) + 1;
         }
         $this->assertSame(strlen($published) + 1, $at);
+        $this->assertSame(array('TabulonMessages'), $marked);
+    }
+
+    // The English table put in from a catalogue with every kind of text a literal can carry: the labels before it
+    // left out (one of them broken over two lines), comments and breaks kept, each text read as PHP reads it.
+    public function testTheEnglishTableIsPutInFromTheCatalogueAsItReads()
+    {
+        $labels = '';
+        for ($i = 1; $i <= 14; $i++) {
+            $labels .= "{L\"label_$i\", L\"Label $i\"},\n";
+        }
+        $labels .= "{L\"label_15\", L\"Label\"\n    L\" fifteen\"},\n";
+        $catalogue = "// The labels.\n" . $labels . "// The runtime's own; {field} is a title.\n"
+            . "{L\"quotes\", L\"{field}: \\\"{value}\\\" isn't; a [list] of \$x\"},\n"
+            . "{L\"backslash\", L\"C:\\\\temp\\\\ and \\\\\\\" and \\\\'\"},\n"
+            . "{L\"broken\", L\"Größe 📚 of the first line\"\n    L\" and the second;\"\n    L\" the third\"},\n\n"
+            . "// A last comment.\n{L\"last\", L\"\"},\n";
+        $texts = $this->englishTableOf($catalogue);
+        $this->assertSame(array(
+            'quotes' => '{field}: "{value}" isn\'t; a [list] of $x',
+            'backslash' => 'C:\\temp\\ and \\" and \\\'',
+            'broken' => 'Größe 📚 of the first line and the second; the third',
+            'last' => '',
+        ), $texts[0]);
+        $this->assertStringContainsString("\r\n        // The runtime's own; {field} is a title.\r\n"
+            . "        'quotes' => '{field}: \"{value}\" isn\\'t; a [list] of \$x',\r\n", $texts[1]);
+        $this->assertStringContainsString("\r\n        'broken' => 'Größe 📚 of the first line'\r\n"
+            . "            . ' and the second;'\r\n            . ' the third',\r\n\r\n", str_replace(
+                "        // A last comment.\r\n        'last' => '',\r\n", "\r\n", $texts[1]));
+        $this->assertStringNotContainsString("'label_", $texts[1]);
+        // A line the table cannot carry fails the build, named.
+        $this->expectExceptionMessage('en.inc holds an escape other than');
+        $this->englishTableOf($labels . "{L\"tab\", L\"a\\tb\"},\n");
+    }
+
+    // The English table of the runtime assembled from this folder's sources with $catalogue as its en.inc: the
+    // texts, and the published file.
+    private function englishTableOf($catalogue)
+    {
+        $root = sys_get_temp_dir() . '/tabulon-catalogue-' . getmypid();
+        try {
+            @mkdir("$root/runtime", 0777, true);
+            @mkdir("$root/model/languages", 0777, true);
+            foreach (glob(dirname(__DIR__, 2) . '/runtime/*') as $file) {
+                copy($file, "$root/runtime/" . basename($file));
+            }
+            file_put_contents("$root/model/languages/en.inc", $catalogue);
+            PageBuilder::publishRuntime($root, "$root/runtime");
+            $json = shell_exec(escapeshellarg(PHP_BINARY) . ' -r ' . escapeshellarg('ob_start(); require '
+                . var_export("$root/pv.tabulon.php", true) . '; ob_end_clean(); echo json_encode(TabulonMessages::english());'));
+            return array(json_decode($json, true), file_get_contents("$root/pv.tabulon.php"));
+        } finally {
+            exec('rm -rf ' . escapeshellarg($root));
+        }
     }
 
     public function testSyntaxStaysWithinPhp54()

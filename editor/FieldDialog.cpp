@@ -12,6 +12,11 @@ namespace {
 const wchar_t kNoBarMessage[] =
     L"The name, title, description and maximum length of a field cannot contain a vertical bar (|).";
 
+const wchar_t kNoTabMessage[] = L"The name of a field with a lookup, and the lookup's table and columns, cannot contain a tab.";
+const wchar_t kWholeLookupMessage[] =
+    L"A lookup needs its table, its key column and its shown column. Leave all three empty for none.";
+const int kLookupEdits[] = {IDC_LOOKUP_TABLE, IDC_LOOKUP_KEY, IDC_LOOKUP_SHOWN};
+
 const int kOptionsGroup[] = {IDC_OPTIONS_LABEL, IDC_FIELD_OPTIONS, IDC_ADD_OPTION, IDC_EDIT_OPTION, IDC_DELETE_OPTION};
 const int kMaxLengthGroup[] = {IDC_MAX_LENGTH_LABEL, IDC_FIELD_MAX_LENGTH};
 
@@ -24,9 +29,10 @@ const pv::MessageMapEntry CFieldDialog::s_messageMap[] = {
     pv::OnCommand(IDC_FIELD_TYPE, CBN_SELCHANGE, &CFieldDialog::OnTypeChanged),
 };
 
-CFieldDialog::CFieldDialog(FieldDefinition field)
+CFieldDialog::CFieldDialog(FieldDefinition field, FieldLookup lookup)
     : CDialog(IDD_EDIT_FIELD),
       m_field(std::move(field)),
+      m_lookup(std::move(lookup)),
       m_bRequired(m_field.required ? 1 : 0),
       m_bListview(m_field.listview ? 1 : 0),
       m_nType(m_field.TypeIndex()),
@@ -49,6 +55,9 @@ void CFieldDialog::DoDataExchange(pv::CDataExchange& dx)
     pv::DDX_Check(dx, IDC_FIELD_LISTVIEW, m_bListview);
     pv::DDX_Text(dx, IDC_FIELD_MAX_LENGTH, m_strMaxLength);
     pv::DDX_CBIndex(dx, IDC_FIELD_TYPE, m_nType);
+    pv::DDX_Text(dx, IDC_LOOKUP_TABLE, m_lookup.table);
+    pv::DDX_Text(dx, IDC_LOOKUP_KEY, m_lookup.key);
+    pv::DDX_Text(dx, IDC_LOOKUP_SHOWN, m_lookup.shown);
 }
 
 BOOL CFieldDialog::OnInitDialog()
@@ -123,6 +132,28 @@ bool CFieldDialog::CheckRecordTexts()
             return false;
         }
     }
+    // The lookup's element joins the name and the three parts with TABs.
+    int given = 0;
+    for (int id : kLookupEdits)
+        given += !pv::GetWindowString(GetItem(id)).empty();
+    if (given == 0)
+        return true;
+    for (int id : {IDC_FIELD_NAME, IDC_LOOKUP_TABLE, IDC_LOOKUP_KEY, IDC_LOOKUP_SHOWN})
+    {
+        HWND edit = GetItem(id);
+        if (pv::GetWindowString(edit).find(L'\t') != std::wstring::npos)
+        {
+            pv::ShowRefusal(m_hWnd, edit, kNoTabMessage);
+            return false;
+        }
+    }
+    // A lookup given in part: the focus goes to the first part left empty.
+    for (int id : kLookupEdits)
+        if (pv::GetWindowString(GetItem(id)).empty())
+        {
+            pv::ShowRefusal(m_hWnd, GetItem(id), kWholeLookupMessage);
+            return false;
+        }
     return true;
 }
 

@@ -1,4 +1,5 @@
-// The General page. While it is open its fields are a vector of records; the list view only shows them.
+// The General page. While it is open its fields are a vector of records with their lookups; the list view only
+// shows them.
 #include "GeneralPage.h"
 
 #include <algorithm>
@@ -62,8 +63,21 @@ BOOL CGeneralPage::OnInitDialog()
         m_lvFields.InsertColumn(static_cast<int>(column), kColumnHeadings[column]);
     m_lvFields.SetExtendedStyle(m_lvFields.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_fields.clear();
+    m_lookups.clear();
     for (const std::wstring& record : m_settings.m_arrFields)
+    {
         m_fields.push_back(FieldDefinition::Parse(record));
+        m_lookups.push_back(FieldLookup::Of(m_settings.m_arrLookups, m_fields.back().name));
+    }
+    m_otherLookups.clear();
+    for (const std::wstring& element : m_settings.m_arrLookups)
+    {
+        std::wstring name;
+        FieldLookup::Parse(element, name);
+        if (!IsFieldName(name))
+            m_otherLookups.push_back(element);
+    }
+    m_openedLookups = LookupElements();
     ShowFields(-1);
     m_lvFields.SetColumnWidth(kOptionsColumn, 0);
     SizeColumns();
@@ -108,6 +122,7 @@ void CGeneralPage::OnAddField()
     if (editor.DoModal() != IDOK)
         return;
     m_fields.push_back(editor.Field());
+    m_lookups.push_back(editor.Lookup());
     ShowFields(m_lvFields.GetSelectedItem());
 }
 
@@ -116,10 +131,11 @@ void CGeneralPage::OnEditField()
     const int row = m_lvFields.GetSelectedItem();
     if (row < 0)
         return;
-    CFieldDialog editor(m_fields[static_cast<size_t>(row)]);
+    CFieldDialog editor(m_fields[static_cast<size_t>(row)], m_lookups[static_cast<size_t>(row)]);
     if (editor.DoModal() != IDOK)
         return;
     m_fields[static_cast<size_t>(row)] = editor.Field();
+    m_lookups[static_cast<size_t>(row)] = editor.Lookup();
     ShowFields(row);
 }
 
@@ -129,6 +145,7 @@ void CGeneralPage::OnDeleteField()
     if (row < 0)
         return;
     m_fields.erase(m_fields.begin() + row);
+    m_lookups.erase(m_lookups.begin() + row);
     ShowFields(-1);
 }
 
@@ -139,6 +156,7 @@ void CGeneralPage::MoveSelectedRow(int by)
     if (row < 0 || target < 0 || target >= static_cast<int>(m_fields.size()))
         return;
     std::swap(m_fields[static_cast<size_t>(row)], m_fields[static_cast<size_t>(target)]);
+    std::swap(m_lookups[static_cast<size_t>(row)], m_lookups[static_cast<size_t>(target)]);
     ShowFields(target);
 }
 
@@ -158,10 +176,35 @@ void CGeneralPage::OnDblClkFields(NMHDR*, LRESULT* result)
     *result = 0;
 }
 
+bool CGeneralPage::IsFieldName(const std::wstring& name) const
+{
+    return std::any_of(m_fields.begin(), m_fields.end(), [&](const FieldDefinition& field) { return field.name == name; });
+}
+
+PvStringArray CGeneralPage::LookupElements() const
+{
+    PvStringArray elements;
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (!m_lookups[i].Empty())
+            elements.push_back(m_lookups[i].Format(m_fields[i].name));
+    for (const std::wstring& element : m_otherLookups)
+    {
+        std::wstring name;
+        FieldLookup::Parse(element, name);
+        if (!IsFieldName(name))
+            elements.push_back(element);
+    }
+    return elements;
+}
+
 void CGeneralPage::OnOK()
 {
     m_settings.m_arrFields.clear();
     for (const FieldDefinition& field : m_fields)
         m_settings.m_arrFields.push_back(field.Format());
+    // Unchanged lookups keep the settings' own elements, their order and their text included.
+    PvStringArray lookups = LookupElements();
+    if (lookups != m_openedLookups)
+        m_settings.m_arrLookups = std::move(lookups);
     CPropertyPage::OnOK();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../model/FieldDefinition.h"
+#include "../model/FieldLookup.h"
 #include "../platform/win32/ListView.h"
 #include "SettingsPage.h"
 
@@ -15,14 +16,14 @@ public:
 
     static std::span<const pv::SettingBinding> Table();
 
-    // The fields are read into m_fields when the page opens and written from it on OK.
+    // The fields are read into m_fields when the page opens and written from it on OK, their lookups likewise.
     pv::CListView m_lvFields;
 
 protected:
     pv::MessageMap GetMessageMap() const override;
     void DoDataExchange(pv::CDataExchange& dx) override;
     BOOL OnInitDialog() override;
-    // The commit on OK: the fields array from the list.
+    // The commit on OK: the fields array from the list, and the lookups when one has changed.
     void OnOK() override;
 
 private:
@@ -40,6 +41,15 @@ private:
     void ShowFields(int selected);
     void SizeColumns();
 
-    // The page's state of the fields while it is open, in page order.
+    // The lookups' elements of these fields and lookups, in page order, then the elements that name no field.
+    PvStringArray LookupElements() const;
+    bool IsFieldName(const std::wstring& name) const;
+
+    // The page's state of the fields while it is open, in page order, and the lookup of each (empty for none).
     std::vector<FieldDefinition> m_fields;
+    std::vector<FieldLookup> m_lookups;
+    // The elements that named no field when the page opened: kept as they are while no field takes the name.
+    PvStringArray m_otherLookups;
+    // LookupElements as the page opened: while it is the same, the settings keep their own elements unchanged.
+    PvStringArray m_openedLookups;
 };

@@ -2,6 +2,7 @@
 #include "SettingBinding.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "../controls/ColorPicker.h"
 #include "../platform/StringUtil.h"
@@ -21,9 +22,17 @@ void ExchangeSetting(CDataExchange& dx, const SettingBinding& row, PvSettings& s
     {
         int32_t& value = settings.*std::get<int32_t PvSettings::*>(row.member);
         if (row.checkBox)
+        {
             DDX_Check(dx, row.controlId, value);
-        else
-            DDX_Int(dx, row.controlId, value);
+            break;
+        }
+        // Read into a copy, so that a refused number never reaches the setting.
+        int32_t typed = value;
+        DDX_Int(dx, row.controlId, typed);
+        if (dx.Saving() && row.refuseOutside && (typed < row.lower || typed > row.upper))
+            dx.Refuse(dx.Control(row.controlId), L"Please enter an integer between " + std::to_wstring(row.lower) +
+                                                     L" and " + std::to_wstring(row.upper) + L".");
+        value = typed;
         break;
     }
     case SettingKind::textArray:

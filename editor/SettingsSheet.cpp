@@ -1,9 +1,10 @@
-// The property sheet: the four pages edit copies of the settings, which come back only on OK.
+// The property sheet: the five pages edit copies of the settings, which come back only on OK.
 #include "SettingsSheet.h"
 
 #include "../platform/win32/PropertySheet.h"
 #include "AccessPage.h"
 #include "GeneralPage.h"
+#include "GridPage.h"
 #include "LanguagePage.h"
 #include "StylePage.h"
 
@@ -17,11 +18,12 @@ bool EditSettings(PvSettings& settings, HWND parent)
     CStylePage style(edited);
     CLanguagePage language(edited);
     CAccessPage access(edited);
+    CGridPage grid(edited);
 
     pv::SheetOptions options{L"Tabulon", parent};
     options.applyButton = false;
     options.helpButton = true;
-    pv::CPropertyPage* const pages[] = {&general, &style, &language, &access};
+    pv::CPropertyPage* const pages[] = {&general, &style, &language, &access, &grid};
     for (pv::CPropertyPage* page : pages)
         page->SetHelp(true);
     if (pv::RunPropertySheet(options, pages) != IDOK)

@@ -1,4 +1,4 @@
-// The property sheet over the settings: the General, Style and Language pages.
+// The property sheet over the settings: the General, Style, Language, Access and Grid pages.
 #pragma once
 
 #include <windows.h>

@@ -11,6 +11,7 @@
 #define IDD_OPTION 31628
 #define IDD_LANGUAGE 31629
 #define IDD_ACCESS 31630
+#define IDD_GRID 31631
 
 // --- General page, field editor, option dialog, Language page ---
 // General page
@@ -115,3 +116,21 @@
 #define IDC_LANGUAGE 5150
 #define IDC_PAGE_TEXTS 5151
 #define IDC_PAGE_TEXT 5152
+
+// Grid page
+#define IDC_SEARCH_ALL_COLUMNS 5160
+#define IDC_SEARCH_CHOICES 5161
+#define IDC_SEARCH_RANGES 5162
+#define IDC_PAGE_SIZE_CHOICE 5163
+#define IDC_FOREIGN_KEY_LOOKUPS 5164
+#define IDC_ALLOW_EXPORT 5165
+#define IDC_EXPORT_BOM 5166
+#define IDC_BULK_DELETE 5167
+#define IDC_UNDO_SECONDS 5168
+#define IDC_SPIN_UNDO_SECONDS 5169
+#define IDC_PHONE_CARDS 5170
+
+// The field editor's lookup
+#define IDC_LOOKUP_TABLE 5171
+#define IDC_LOOKUP_KEY 5172
+#define IDC_LOOKUP_SHOWN 5173

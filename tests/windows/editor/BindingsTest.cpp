@@ -10,6 +10,7 @@
 #include "controls/ColorPicker.h"
 #include "editor/AccessPage.h"
 #include "editor/GeneralPage.h"
+#include "editor/GridPage.h"
 #include "editor/LanguagePage.h"
 #include "editor/StylePage.h"
 #include "EditorTestSupport.h"
@@ -27,7 +28,7 @@ struct PageTable
 
 std::vector<PageTable> PageTables()
 {
-    return {{0, CGeneralPage::Table()}, {1, CStylePage::Table()}, {2, CLanguagePage::Table()}, {3, CAccessPage::Table()}};
+    return {{0, CGeneralPage::Table()}, {1, CStylePage::Table()}, {2, CLanguagePage::Table()}, {3, CAccessPage::Table()}, {4, CGridPage::Table()}};
 }
 
 std::wstring ClassOf(HWND window)
@@ -76,14 +77,10 @@ class Bindings : public SheetTest
 
 TEST_F(Bindings, EveryEditedSettingIsBoundOnceAndOnlySettingsAreBound)
 {
-    // Edited by the pages themselves: the fields' list, the two font lists, the language list and the list of other texts; not edited: the
-    // id and spares.
-    const std::set<std::wstring> unbound = {L"m_nID", L"m_arrFields", L"m_strFontName", L"m_nFontSize", L"m_nSpare1",
-                                            L"m_nSpare2", L"m_strLanguage", L"m_arrTexts",
-                                            // The grid's settings, which no page edits yet.
-                                            L"m_arrLookups", L"m_bForeignKeyLookups", L"m_bAllowExport", L"m_bExportBom",
-                                            L"m_bSearchAllColumns", L"m_bSearchChoices", L"m_bSearchRanges",
-                                            L"m_bPageSizeChoice", L"m_bBulkDelete", L"m_nUndoSeconds", L"m_bPhoneCards"};
+    // Edited by the pages themselves: the fields' list with their lookups, the two font lists, the language list and
+    // the list of other texts; not edited: the id and spares.
+    const std::set<std::wstring> unbound = {L"m_nID", L"m_arrFields", L"m_arrLookups", L"m_strFontName", L"m_nFontSize",
+                                            L"m_nSpare1", L"m_nSpare2", L"m_strLanguage", L"m_arrTexts"};
     std::map<std::wstring, int> bound;
     for (const PageTable& page : PageTables())
         for (const pv::SettingBinding& row : page.rows)

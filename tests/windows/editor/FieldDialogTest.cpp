@@ -239,3 +239,72 @@ TEST_F(FieldEditor, BarsInRecordTextsAndSeparatorsInOptionsAreRefused)
     Confirm();
     EXPECT_EQ(Result(), L"ok|||no|checkbox|no|");
 }
+
+// The lookup: shown as given, given back as typed, and taken only whole, with no TAB to break its element.
+TEST_F(FieldEditor, LookupComesBackAsTypedAndIsTakenOnlyWholeAndWithoutTabs)
+{
+    m_dialog = std::make_unique<CFieldDialog>(FieldDefinition::Parse(L"author_id|Author||no|editbox|yes|10"),
+                                              FieldLookup{L"authors", L"id", L"name"});
+    Open();
+    EXPECT_EQ(ItemText(m_window, IDC_LOOKUP_TABLE), L"authors");
+    EXPECT_EQ(ItemText(m_window, IDC_LOOKUP_KEY), L"id");
+    EXPECT_EQ(ItemText(m_window, IDC_LOOKUP_SHOWN), L"name");
+
+    // A part left empty is refused on the first such part, whichever it is.
+    struct Partial
+    {
+        const wchar_t* table;
+        const wchar_t* key;
+        const wchar_t* shown;
+        int focus;
+    };
+    for (const Partial& c : {Partial{L"people", L"", L"name", IDC_LOOKUP_KEY}, Partial{L"", L"", L"name", IDC_LOOKUP_TABLE},
+                             Partial{L"people", L"id", L"", IDC_LOOKUP_SHOWN}})
+    {
+        Type(m_window, IDC_LOOKUP_TABLE, c.table);
+        Type(m_window, IDC_LOOKUP_KEY, c.key);
+        Type(m_window, IDC_LOOKUP_SHOWN, c.shown);
+        ClickLater(m_window, IDOK);
+        HWND box = m_ui->WaitForMessageBox(L"Edit Field");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(DismissMessageBox(box),
+                  L"A lookup needs its table, its key column and its shown column. Leave all three empty for none.");
+        EXPECT_TRUE(IsWindowVisible(m_window));
+        EXPECT_EQ(WaitForFocus(m_ui->ThreadId(), Item(m_window, c.focus)), Item(m_window, c.focus));
+    }
+    // A TAB in the name or a part would split the element differently.
+    Type(m_window, IDC_LOOKUP_TABLE, L"people");
+    Type(m_window, IDC_LOOKUP_KEY, L"id");
+    Type(m_window, IDC_LOOKUP_SHOWN, L"name");
+    for (int id : {IDC_FIELD_NAME, IDC_LOOKUP_TABLE, IDC_LOOKUP_KEY, IDC_LOOKUP_SHOWN})
+    {
+        const std::wstring before = ItemText(m_window, id);
+        Type(m_window, id, L"a\tb");
+        ClickLater(m_window, IDOK);
+        HWND box = m_ui->WaitForMessageBox(L"Edit Field");
+        ASSERT_NE(box, nullptr) << "control " << id;
+        EXPECT_EQ(DismissMessageBox(box), L"The name of a field with a lookup, and the lookup's table and columns, cannot contain a tab.");
+        EXPECT_EQ(WaitForFocus(m_ui->ThreadId(), Item(m_window, id)), Item(m_window, id));
+        Type(m_window, id, before);
+    }
+    Type(m_window, IDC_LOOKUP_SHOWN, L" full name ");
+    Confirm();
+    EXPECT_EQ(m_dialog->Lookup(), (FieldLookup{L"people", L"id", L" full name "}));
+    EXPECT_EQ(Result(), L"author_id|Author||no|editbox|yes|10") << "the field itself is as it was";
+}
+
+TEST_F(FieldEditor, NoLookupIsThreeEmptyTextsAndAClearedLookupIsNone)
+{
+    Open(L"id|Id||no|editbox|yes|10");
+    for (int id : {IDC_LOOKUP_TABLE, IDC_LOOKUP_KEY, IDC_LOOKUP_SHOWN})
+    {
+        EXPECT_EQ(ItemText(m_window, id), L"");
+        EXPECT_TRUE(IsShown(m_window, id));
+    }
+    // Whatever the type, the lookup stays in view.
+    ChooseComboItem(m_window, IDC_FIELD_TYPE, 3);
+    EXPECT_TRUE(IsShown(m_window, IDC_LOOKUP_TABLE));
+    Type(m_window, IDC_FIELD_NAME, L"id\tx");
+    Confirm();
+    EXPECT_TRUE(m_dialog->Lookup().Empty());
+}

@@ -238,3 +238,70 @@ TEST_F(GeneralPage, DoubleClickWithoutASelectionOpensNothing)
     EXPECT_TRUE(m_ui->StaysAbsent(L"Edit Field"));
     CloseWith(PSBTN_CANCEL);
 }
+
+// The lookups belong to their fields: a field's lookup is edited in its editor, moves and is renamed with it, and
+// goes when it is deleted; an element that names no field is kept; and untouched lookups come back as they were.
+TEST_F(GeneralPage, LookupsTravelWithTheirFieldsAndUntouchedOnesStayAsTheyWere)
+{
+    m_object.m_arrFields = {L"id|Id||no|editbox|yes|10", L"author_id|Author||no|editbox|yes|10",
+                            L"genre_id|Genre||no|editbox|yes|10"};
+    // Out of the fields' order, one with a fifth part, one for a field that is not in the list.
+    const Texts given = {L"genre_id\tgenres\tid\tname", L"author_id\tauthors\tid\tname\textra",
+                         L"shelf\tshelves\tno\tlabel"};
+    m_object.m_arrLookups = given;
+    OpenSheet();
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(m_object.m_arrLookups, given) << "OK without a change to a lookup keeps the elements as they are";
+
+    OpenSheet();
+    SelectRow(List(), 1);
+    HWND editor = OpenEditor(IDC_EDIT_FIELD);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(ItemText(editor, IDC_LOOKUP_TABLE), L"authors");
+    EXPECT_EQ(ItemText(editor, IDC_LOOKUP_KEY), L"id");
+    EXPECT_EQ(ItemText(editor, IDC_LOOKUP_SHOWN), L"name");
+    Type(editor, IDC_FIELD_NAME, L"writer_id");
+    Type(editor, IDC_LOOKUP_SHOWN, L"family_name");
+    ConfirmEditor(editor);
+    // Moved to the top, the field takes its lookup along; the genre's goes with its field.
+    Click(m_page, IDC_MOVE_UP);
+    SelectRow(List(), 2);
+    Click(m_page, IDC_DELETE_FIELD);
+    // A new field comes with the lookup typed in its editor.
+    editor = OpenEditor(IDC_ADD_FIELD);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, IDC_FIELD_NAME, L"publisher_id");
+    Type(editor, IDC_LOOKUP_TABLE, L"publishers");
+    Type(editor, IDC_LOOKUP_KEY, L"code");
+    Type(editor, IDC_LOOKUP_SHOWN, L"title");
+    ConfirmEditor(editor);
+    editor = OpenEditor(IDC_ADD_FIELD);
+    ASSERT_NE(editor, nullptr);
+    // A field that takes the name of the element without a field has what its editor shows: no lookup.
+    Type(editor, IDC_FIELD_NAME, L"shelf");
+    ConfirmEditor(editor);
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(m_object.m_arrFields, (Texts{L"writer_id|Author||no|editbox|yes|10", L"id|Id||no|editbox|yes|10",
+                                           L"publisher_id|||no|editbox|no|", L"shelf|||no|editbox|no|"}));
+    EXPECT_EQ(m_object.m_arrLookups, (Texts{L"writer_id\tauthors\tid\tfamily_name", L"publisher_id\tpublishers\tcode\ttitle"}));
+
+    // A lookup cleared in its editor is gone; Cancel on the sheet keeps what was stored.
+    OpenSheet();
+    SelectRow(List(), 0);
+    editor = OpenEditor(IDC_EDIT_FIELD);
+    ASSERT_NE(editor, nullptr);
+    for (int id : {IDC_LOOKUP_TABLE, IDC_LOOKUP_KEY, IDC_LOOKUP_SHOWN})
+        Type(editor, id, L"");
+    ConfirmEditor(editor);
+    CloseWith(PSBTN_CANCEL);
+    EXPECT_EQ(m_object.m_arrLookups.size(), 2u);
+    OpenSheet();
+    SelectRow(List(), 0);
+    editor = OpenEditor(IDC_EDIT_FIELD);
+    ASSERT_NE(editor, nullptr);
+    for (int id : {IDC_LOOKUP_TABLE, IDC_LOOKUP_KEY, IDC_LOOKUP_SHOWN})
+        Type(editor, id, L"");
+    ConfirmEditor(editor);
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(m_object.m_arrLookups, (Texts{L"publisher_id\tpublishers\tcode\ttitle"}));
+}

@@ -58,6 +58,13 @@ void SetEverySetting(CPagevaneExtension& object)
     object.m_arrReadOnlyFields = {L"kind"};
     object.m_strChangeCondition = L"!empty($_SESSION['staff'])";
     object.m_strRowCondition = L"\"owner = \" . (int)$_SESSION['uid']";
+    // Lookups out of the fields' order, one given in part and one naming no field: the sheet keeps them as they are.
+    object.m_arrLookups = {L"kind\tkinds\tcode\tlabel", L"gone\tpeople\tid\tname", L"id\tnumbers"};
+    object.m_bAllowExport = 1;
+    object.m_bExportBom = 0;
+    object.m_bSearchRanges = 1;
+    object.m_nUndoSeconds = 90;
+    object.m_bPhoneCards = 1;
     object.SetID(42);
 }
 
@@ -83,16 +90,16 @@ class PropertiesSheet : public SheetTest
 
 } // namespace
 
-TEST_F(PropertiesSheet, IsTheTabulonSheetWithFourPagesAndOkCancelHelpButNoApply)
+TEST_F(PropertiesSheet, IsTheTabulonSheetWithFivePagesAndOkCancelHelpButNoApply)
 {
     OpenSheet();
     EXPECT_EQ(Text(m_sheet), L"Tabulon");
     EXPECT_EQ(GetWindow(m_sheet, GW_OWNER), m_owner);
     EXPECT_FALSE(IsWindowEnabled(m_owner));
     HWND tabs = reinterpret_cast<HWND>(SendMessageW(m_sheet, PSM_GETTABCONTROL, 0, 0));
-    ASSERT_EQ(TabCtrl_GetItemCount(tabs), 4);
-    const wchar_t* names[] = {L"General", L"Style", L"Language", L"Access"};
-    for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(TabCtrl_GetItemCount(tabs), 5);
+    const wchar_t* names[] = {L"General", L"Style", L"Language", L"Access", L"Grid"};
+    for (int i = 0; i < 5; ++i)
     {
         wchar_t text[64] = {};
         TCITEMW item = {};
@@ -110,8 +117,8 @@ TEST_F(PropertiesSheet, IsTheTabulonSheetWithFourPagesAndOkCancelHelpButNoApply)
     }
     EXPECT_FALSE(IsShown(m_sheet, kApplyButton));
 
-    const wchar_t* shots[] = {L"sheet-general-empty", L"sheet-style", L"sheet-language", L"sheet-access"};
-    for (int i = 0; i < 4; ++i)
+    const wchar_t* shots[] = {L"sheet-general-empty", L"sheet-style", L"sheet-language", L"sheet-access", L"sheet-grid"};
+    for (int i = 0; i < 5; ++i)
     {
         ASSERT_TRUE(SelectPage(m_sheet, i));
         EXPECT_TRUE(IsWindowEnabled(Item(m_sheet, IDHELP))) << "help on page " << i;
@@ -139,7 +146,7 @@ TEST_F(PropertiesSheet, OkAfterVisitingEveryPageStillGivesBackWhatWentIn)
     SetEverySetting(m_object);
     const std::vector<uint8_t> before = RecordOf(m_object);
     OpenSheet();
-    for (int i : {1, 2, 3, 0, 3})
+    for (int i : {1, 2, 3, 4, 0, 3, 4})
         ASSERT_TRUE(SelectPage(m_sheet, i));
     CloseWith(PSBTN_OK);
     EXPECT_EQ(RecordOf(m_object), before);
@@ -164,7 +171,18 @@ TEST_F(PropertiesSheet, CancelAfterAddingAFieldAndChangingTextsLeavesTheObjectAs
     Click(CurrentPage(m_sheet), IDC_ALLOW_ADD);
     Type(CurrentPage(m_sheet), IDC_CHANGE_CONDITION, L"");
     Type(CurrentPage(m_sheet), IDC_READ_ONLY_FIELDS, L"id\r\nkind");
+    ASSERT_TRUE(SelectPage(m_sheet, 4));
+    Click(CurrentPage(m_sheet), IDC_BULK_DELETE);
+    Click(CurrentPage(m_sheet), IDC_ALLOW_EXPORT);
+    Type(CurrentPage(m_sheet), IDC_UNDO_SECONDS, L"30");
     ASSERT_TRUE(SelectPage(m_sheet, 0));
+    SelectRow(Item(m_page, IDC_FIELDS), 1);
+    ClickLater(m_page, IDC_EDIT_FIELD);
+    editor = m_ui->WaitForWindow(L"Edit Field");
+    ASSERT_NE(editor, nullptr);
+    Type(editor, IDC_LOOKUP_TABLE, L"categories");
+    Click(editor, IDOK);
+    ASSERT_TRUE(WaitUntilClosed(editor));
     CloseWith(PSBTN_CANCEL);
     EXPECT_EQ(RecordOf(m_object), before);
 }
@@ -195,6 +213,94 @@ TEST_F(PropertiesSheet, AccessEditsTravelBothWays)
     EXPECT_EQ(m_object.m_strChangeCondition, L"!empty($_SESSION['staff'])");
     EXPECT_EQ(m_object.m_strRowCondition, L"");
     EXPECT_EQ(m_object.m_arrReadOnlyFields, (std::vector<std::wstring>{L"id", L"kind"}));
+}
+
+TEST_F(PropertiesSheet, GridSettingsMakeAVersion104RecordThatOpensAgainTheSame)
+{
+    m_object.m_arrFields = {L"id|Id||yes|editbox|yes|10", L"author_id|Author||yes|editbox|yes|10"};
+    EXPECT_EQ(RecordOf(m_object).at(0), 100) << "a document without them is version 100";
+    OpenSheet();
+    SelectRow(Item(m_page, IDC_FIELDS), 1);
+    ClickLater(m_page, IDC_EDIT_FIELD);
+    HWND editor = m_ui->WaitForWindow(L"Edit Field");
+    ASSERT_NE(editor, nullptr);
+    Type(editor, IDC_LOOKUP_TABLE, L"authors");
+    Type(editor, IDC_LOOKUP_KEY, L"id");
+    Type(editor, IDC_LOOKUP_SHOWN, L"name");
+    Sleep(150);
+    SaveScreenshot(editor, L"field-lookup");
+    Click(editor, IDOK);
+    ASSERT_TRUE(WaitUntilClosed(editor));
+    ASSERT_TRUE(SelectPage(m_sheet, 4));
+    HWND page = CurrentPage(m_sheet);
+    for (int id : {IDC_SEARCH_ALL_COLUMNS, IDC_SEARCH_CHOICES, IDC_SEARCH_RANGES, IDC_PAGE_SIZE_CHOICE,
+                   IDC_FOREIGN_KEY_LOOKUPS, IDC_ALLOW_EXPORT, IDC_BULK_DELETE, IDC_PHONE_CARDS})
+    {
+        EXPECT_EQ(Checked(page, id), BST_UNCHECKED) << "off by default: control " << id;
+        Click(page, id);
+    }
+    EXPECT_EQ(Checked(page, IDC_EXPORT_BOM), BST_CHECKED) << "the byte order mark is on by default";
+    Click(page, IDC_EXPORT_BOM);
+    EXPECT_EQ(ItemText(page, IDC_UNDO_SECONDS), L"0");
+    Type(page, IDC_UNDO_SECONDS, L"60");
+    Sleep(150);
+    SaveScreenshot(m_sheet, L"sheet-grid-set");
+    CloseWith(PSBTN_OK);
+
+    EXPECT_EQ(m_object.m_arrLookups, (std::vector<std::wstring>{L"author_id\tauthors\tid\tname"}));
+    for (int32_t PvSettings::*on : {&PvSettings::m_bSearchAllColumns, &PvSettings::m_bSearchChoices, &PvSettings::m_bSearchRanges,
+                                    &PvSettings::m_bPageSizeChoice, &PvSettings::m_bForeignKeyLookups,
+                                    &PvSettings::m_bAllowExport, &PvSettings::m_bBulkDelete, &PvSettings::m_bPhoneCards})
+        EXPECT_EQ(m_object.*on, 1);
+    EXPECT_EQ(m_object.m_bExportBom, 0);
+    EXPECT_EQ(m_object.m_nUndoSeconds, 60);
+
+    const std::vector<uint8_t> record = RecordOf(m_object);
+    ASSERT_GE(record.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(record.begin(), record.begin() + 4), (std::vector<uint8_t>{104, 0, 0, 0}));
+    CArchive stored;
+    m_object.Serialize(stored);
+    CArchive loading(stored.Buffer());
+    CPagevaneExtension opened;
+    opened.Serialize(loading);
+    EXPECT_EQ(RecordOf(opened), record);
+    EXPECT_EQ(opened.m_arrLookups, m_object.m_arrLookups);
+    EXPECT_EQ(opened.m_nUndoSeconds, 60);
+}
+
+TEST_F(PropertiesSheet, UndoSecondsOutsideTheRangeAreRefusedAndKeepThePageOpen)
+{
+    m_object.m_nUndoSeconds = 90;
+    OpenSheet();
+    ASSERT_TRUE(SelectPage(m_sheet, 4));
+    HWND page = CurrentPage(m_sheet);
+    HWND undo = Item(page, IDC_UNDO_SECONDS);
+    for (const wchar_t* bad : {L"3601", L"-1", L"2147483647"})
+    {
+        Type(page, IDC_UNDO_SECONDS, bad);
+        PressLater(m_sheet, PSBTN_OK);
+        HWND box = m_ui->WaitForMessageBox(L"Tabulon");
+        ASSERT_NE(box, nullptr) << "no refusal for " << testing::PrintToString(std::wstring(bad));
+        EXPECT_EQ(DismissMessageBox(box), L"Please enter an integer between 0 and 3600.");
+        EXPECT_TRUE(IsWindowVisible(m_sheet));
+        EXPECT_EQ(CurrentPageIndex(m_sheet), 4);
+        EXPECT_EQ(WaitForFocus(m_ui->ThreadId(), undo), undo);
+        EXPECT_TRUE(WholeTextSelected(undo));
+    }
+    Type(page, IDC_UNDO_SECONDS, L"sixty");
+    PressLater(m_sheet, PSBTN_OK);
+    HWND box = m_ui->WaitForMessageBox(L"Tabulon");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(DismissMessageBox(box), L"Please enter an integer.");
+    EXPECT_EQ(m_object.m_nUndoSeconds, 90) << "nothing reaches the object while the sheet is open";
+    for (const wchar_t* good : {L"0", L"3600"})
+    {
+        Type(page, IDC_UNDO_SECONDS, good);
+        ASSERT_TRUE(SelectPage(m_sheet, 0)) << "the page can be left with " << testing::PrintToString(std::wstring(good));
+        ASSERT_TRUE(SelectPage(m_sheet, 4));
+    }
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(m_object.m_nUndoSeconds, 3600);
 }
 
 TEST_F(PropertiesSheet, GeneralEditsTravelBothWays)

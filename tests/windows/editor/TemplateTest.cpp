@@ -4,6 +4,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cwctype>
+#include <map>
+
 #include "platform/win32/Module.h"
 #include "resources/resource.h"
 #include "UiSession.h"
@@ -48,11 +51,13 @@ TEST(DialogTemplates, HaveTheirSizeFontTabOrderAndStyles)
          {{IDC_PASSWORD, ES_PASSWORD | ES_AUTOHSCROLL},
           {IDC_SERVER, ES_AUTOHSCROLL},
           {IDC_FIELDS, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER}}},
-        {IDD_EDIT_FIELD, false, L"Edit Field", L"MS Sans Serif", 250, 192,
+        {IDD_EDIT_FIELD, false, L"Edit Field", L"MS Sans Serif", 250, 246,
          {IDC_FIELD_NAME, IDC_FIELD_TITLE, IDC_FIELD_DESCRIPTION, IDC_FIELD_LISTVIEW, IDC_FIELD_REQUIRED, IDOK, IDCANCEL,
-          IDC_FIELD_TYPE, IDC_FIELD_MAX_LENGTH, IDC_FIELD_OPTIONS, IDC_ADD_OPTION, IDC_EDIT_OPTION, IDC_DELETE_OPTION},
+          IDC_FIELD_TYPE, IDC_FIELD_MAX_LENGTH, IDC_FIELD_OPTIONS, IDC_ADD_OPTION, IDC_EDIT_OPTION, IDC_DELETE_OPTION,
+          IDC_LOOKUP_TABLE, IDC_LOOKUP_KEY, IDC_LOOKUP_SHOWN},
          {{IDC_FIELD_OPTIONS, LBS_SORT | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT},
-          {IDC_FIELD_MAX_LENGTH, ES_AUTOHSCROLL}}},
+          {IDC_FIELD_MAX_LENGTH, ES_AUTOHSCROLL},
+          {IDC_LOOKUP_TABLE, ES_AUTOHSCROLL}}},
         {IDD_OPTION, false, L"Option", L"MS Shell Dlg", 175, 56, {IDC_OPTION_VALUE, IDOK, IDCANCEL}, {}},
         {IDD_LANGUAGE, true, L"Language", L"MS Sans Serif", 320, 324,
          {IDC_LABEL_ADD_RECORD, IDC_LABEL_OK, IDC_LABEL_RESET_SEARCH, IDC_LABEL_SEARCH, IDC_LABEL_CANCEL, IDC_LABEL_SAVE,
@@ -64,6 +69,10 @@ TEST(DialogTemplates, HaveTheirSizeFontTabOrderAndStyles)
         {IDD_ACCESS, true, L"Access", L"MS Sans Serif", 320, 193,
          {IDC_ALLOW_ADD, IDC_ALLOW_EDIT, IDC_ALLOW_DELETE, IDC_CHANGE_CONDITION, IDC_ROW_CONDITION, IDC_READ_ONLY_FIELDS},
          {{IDC_CHANGE_CONDITION, ES_AUTOHSCROLL}, {IDC_READ_ONLY_FIELDS, ES_MULTILINE | ES_WANTRETURN}}},
+        {IDD_GRID, true, L"Grid", L"MS Sans Serif", 320, 324,
+         {IDC_SEARCH_ALL_COLUMNS, IDC_SEARCH_CHOICES, IDC_SEARCH_RANGES, IDC_PAGE_SIZE_CHOICE, IDC_FOREIGN_KEY_LOOKUPS,
+          IDC_ALLOW_EXPORT, IDC_EXPORT_BOM, IDC_BULK_DELETE, IDC_UNDO_SECONDS, IDC_PHONE_CARDS},
+         {{IDC_UNDO_SECONDS, ES_AUTOHSCROLL}}},
     };
     OwnerWindow owner;
     for (const TemplateCase& c : cases)
@@ -128,4 +137,46 @@ TEST(DialogTemplates, FieldEditorControlsAreOfTheirKind)
     EXPECT_EQ(Text(GetDlgItem(dialog, IDC_MAX_LENGTH_LABEL)), L"Maximum length:");
     EXPECT_EQ(Text(GetDlgItem(dialog, IDC_OPTIONS_LABEL)), L"Options:");
     DestroyWindow(dialog);
+}
+
+// Alt and a letter reaches one control only: no two captions of a page or dialog mark the same letter, and a
+// label's letter leads to the control after it, which takes the keyboard.
+TEST(DialogTemplates, MnemonicsAreUniqueAndLabelsLeadToAControl)
+{
+    UseExtensionResources();
+    OwnerWindow owner;
+    const struct
+    {
+        UINT templateId;
+        bool page;
+    } templates[] = {{IDD_GENERAL, true}, {IDD_EDIT_FIELD, false}, {IDD_OPTION, false}, {IDD_STYLE, true},
+                     {IDD_LANGUAGE, true}, {IDD_ACCESS, true}, {IDD_GRID, true}};
+    for (const auto& t : templates)
+    {
+        SCOPED_TRACE(t.templateId);
+        HWND dialog = CreateDialogParamW(pv::ModuleHandle(), MAKEINTRESOURCEW(t.templateId), t.page ? owner.Handle() : nullptr,
+                                         PlainDialogProc, 0);
+        ASSERT_NE(dialog, nullptr);
+        std::map<wchar_t, std::wstring> marked;
+        for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        {
+            const std::wstring caption = Text(child);
+            const size_t amp = caption.find(L'&');
+            if (amp == std::wstring::npos || amp + 1 >= caption.size())
+                continue;
+            const wchar_t letter = static_cast<wchar_t>(towlower(caption[amp + 1]));
+            EXPECT_EQ(marked.count(letter), 0u) << "\"" << testing::PrintToString(caption) << "\" and \""
+                                                 << testing::PrintToString(marked[letter]) << "\"";
+            marked[letter] = caption;
+            wchar_t kind[32] = {};
+            GetClassNameW(child, kind, 31);
+            if (std::wstring(kind) == L"Static")
+            {
+                HWND next = GetNextDlgTabItem(dialog, child, FALSE);
+                ASSERT_NE(next, nullptr);
+                EXPECT_EQ(GetWindow(child, GW_HWNDNEXT), next) << testing::PrintToString(caption) << " leads to its control";
+            }
+        }
+        DestroyWindow(dialog);
+    }
 }

@@ -1,7 +1,8 @@
-// Reading and writing field definition records, and the type index and name rules.
+// Reading and writing field definition records, and the type index and name rules; a field's lookup element.
 #include <gtest/gtest.h>
 
 #include "model/FieldDefinition.h"
+#include "model/FieldLookup.h"
 
 namespace {
 
@@ -119,6 +120,41 @@ TEST(FieldDefinition, TypeIndexAndNameRules)
                                                           {L"date", 4},    {L"DATE", 0},     {L"", 0},         {L"text area", 0}};
     for (const auto& [name, index] : indexes)
         EXPECT_EQ(FieldDefinition::TypeIndexOf(name), index);
+}
+
+TEST(FieldLookup, ElementsSplitAtTabsAndTheFirstForAFieldCounts)
+{
+    struct Case
+    {
+        const wchar_t* element;
+        const wchar_t* field;
+        FieldLookup lookup;
+        bool complete;
+    };
+    const Case cases[] = {
+        {L"author_id\tauthors\tid\tname", L"author_id", {L"authors", L"id", L"name"}, true},
+        {L"author_id\tauthors", L"author_id", {L"authors", L"", L""}, false},
+        {L"x\tt\tk\ts\textra", L"x", {L"t", L"k", L"s"}, true},
+        {L"", L"", {}, false},
+        {L"a b\t t \t\t s", L"a b", {L" t ", L"", L" s"}, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::wstring field = L"before";
+        const FieldLookup lookup = FieldLookup::Parse(c.element, field);
+        EXPECT_EQ(field, c.field) << testing::PrintToString(std::wstring(c.element));
+        EXPECT_EQ(lookup, c.lookup) << testing::PrintToString(std::wstring(c.element));
+        EXPECT_EQ(lookup.Complete(), c.complete);
+        EXPECT_EQ(lookup.Empty(), c.lookup.table.empty() && c.lookup.key.empty() && c.lookup.shown.empty());
+    }
+    EXPECT_EQ((FieldLookup{L"authors", L"id", L"name"}).Format(L"author_id"), L"author_id\tauthors\tid\tname");
+    EXPECT_EQ(FieldLookup().Format(L"f"), L"f\t\t\t");
+
+    const Strings elements = {L"genre\tgenres\tid\tname", L"author\tpeople\tid\tname", L"genre\tkinds\tcode\tlabel"};
+    EXPECT_EQ(FieldLookup::Of(elements, L"genre"), (FieldLookup{L"genres", L"id", L"name"}));
+    EXPECT_EQ(FieldLookup::Of(elements, L"author"), (FieldLookup{L"people", L"id", L"name"}));
+    EXPECT_TRUE(FieldLookup::Of(elements, L"Genre").Empty()) << "names compare exactly";
+    EXPECT_TRUE(FieldLookup::Of({}, L"genre").Empty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "model/PageTexts.h"
@@ -76,6 +77,42 @@ bool RecordOpened(const std::wstring& path)
     std::lock_guard<std::mutex> lock(g_openedLock);
     g_opened.push_back(path);
     return true;
+}
+
+// Keys typed on the keyboard, each pressed and let go, with Alt held around them when `alt`; they reach the
+// foreground window's focus.
+void TypeKeys(std::initializer_list<WORD> keys, bool alt = false)
+{
+    std::vector<INPUT> inputs;
+    auto add = [&](WORD key, bool up) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    if (alt)
+        add(VK_MENU, false);
+    for (WORD key : keys)
+    {
+        add(key, false);
+        add(key, true);
+    }
+    if (alt)
+        add(VK_MENU, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Whether the condition holds within a few seconds: typed keys are handled on the sheet's thread in their time.
+bool Eventually(const std::function<bool()>& condition)
+{
+    for (int waited = 0; waited < 10000; waited += 20)
+    {
+        if (condition())
+            return true;
+        Sleep(20);
+    }
+    return condition();
 }
 
 size_t OpenedCount()
@@ -301,6 +338,38 @@ TEST_F(PropertiesSheet, UndoSecondsOutsideTheRangeAreRefusedAndKeepThePageOpen)
     }
     CloseWith(PSBTN_OK);
     EXPECT_EQ(m_object.m_nUndoSeconds, 3600);
+}
+
+// The Grid page by keyboard alone: Alt and a check box's letter clicks it, Tab and Space reach and toggle the next,
+// Alt+U reaches the undo time with its text selected, the arrow keys step it, and Enter is OK.
+TEST_F(PropertiesSheet, GridPageWorksByKeyboardAlone)
+{
+    OpenSheet();
+    ASSERT_TRUE(SelectPage(m_sheet, 4));
+    HWND page = CurrentPage(m_sheet);
+    SetForegroundWindow(m_sheet);
+    ASSERT_TRUE(Eventually([&] { return GetForegroundWindow() == m_sheet; }));
+    TypeKeys({'S'}, true);
+    EXPECT_EQ(WaitForFocus(m_ui->ThreadId(), Item(page, IDC_SEARCH_ALL_COLUMNS), 10000), Item(page, IDC_SEARCH_ALL_COLUMNS));
+    EXPECT_TRUE(Eventually([&] { return Checked(page, IDC_SEARCH_ALL_COLUMNS) == BST_CHECKED; }));
+    TypeKeys({VK_TAB, VK_SPACE});
+    EXPECT_EQ(WaitForFocus(m_ui->ThreadId(), Item(page, IDC_SEARCH_CHOICES), 10000), Item(page, IDC_SEARCH_CHOICES));
+    EXPECT_TRUE(Eventually([&] { return Checked(page, IDC_SEARCH_CHOICES) == BST_CHECKED; }));
+    TypeKeys({'U'}, true);
+    HWND undo = Item(page, IDC_UNDO_SECONDS);
+    EXPECT_EQ(WaitForFocus(m_ui->ThreadId(), undo, 10000), undo);
+    EXPECT_TRUE(WholeTextSelected(undo));
+    TypeKeys({'4', '5', VK_UP});
+    EXPECT_TRUE(Eventually([&] { return ItemText(page, IDC_UNDO_SECONDS) == L"46"; })) << testing::PrintToString(ItemText(page, IDC_UNDO_SECONDS));
+    TypeKeys({'C'}, true);
+    EXPECT_TRUE(Eventually([&] { return Checked(page, IDC_PHONE_CARDS) == BST_CHECKED; }));
+    TypeKeys({VK_RETURN});
+    ASSERT_TRUE(m_ui->Finish());
+    EXPECT_EQ(m_object.m_bSearchAllColumns, 1);
+    EXPECT_EQ(m_object.m_bSearchChoices, 1);
+    EXPECT_EQ(m_object.m_bSearchRanges, 0);
+    EXPECT_EQ(m_object.m_nUndoSeconds, 46);
+    EXPECT_EQ(m_object.m_bPhoneCards, 1);
 }
 
 TEST_F(PropertiesSheet, GeneralEditsTravelBothWays)

@@ -284,6 +284,41 @@ TEST_F(EditCommand, KeepsWhatOkConfirmsAndNormalisesTheFields)
     EXPECT_NE(settings.find("m_arrFields=id|Id|||||\n"), std::string::npos) << settings;
 }
 
+// A document that uses the grid's settings, edited on the Grid page by the host program: what OK stores is read
+// back from the saved document, and every other setting is as it was.
+TEST_F(EditCommand, GridSettingsSurviveTheSheetAndTheDocument)
+{
+    WriteFile(m_folder + L"settings.txt",
+              "m_strServer=db.example\nm_arrFields=id|Id|||||\nm_arrFields=shelf_id|Shelf|||||\n"
+              "m_arrLookups=shelf_id\tshelves\tid\tname\nm_bAllowExport=1\nm_bExportBom=0\nm_bBulkDelete=1\n"
+              "m_nUndoSeconds=60\nm_bPhoneCards=1\n");
+    PROCESS_INFORMATION import = StartHost(L"import \"" + m_folder + L"settings.txt\" \"" + m_document + L"\"");
+    ASSERT_EQ(WaitForHost(import), 0u);
+    const std::string before = Settings();
+    ASSERT_NE(before.find("m_arrLookups=shelf_id\tshelves\tid\tname\n"), std::string::npos) << before;
+
+    PROCESS_INFORMATION edit = StartHost(L"edit \"" + m_document + L"\"", m_folder + L"edit.out");
+    HWND sheet = WaitForSheetOf(edit.dwProcessId);
+    ASSERT_NE(sheet, nullptr);
+    SendMessageW(sheet, PSM_SETCURSEL, 4, 0);
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    EXPECT_EQ(Text(page), L"Grid");
+    EXPECT_EQ(ItemText(page, IDC_UNDO_SECONDS), L"60");
+    EXPECT_EQ(Checked(page, IDC_ALLOW_EXPORT), BST_CHECKED);
+    EXPECT_EQ(Checked(page, IDC_EXPORT_BOM), BST_UNCHECKED);
+    Type(page, IDC_UNDO_SECONDS, L"120");
+    Click(page, IDC_SEARCH_RANGES);
+    PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    EXPECT_EQ(WaitForHost(edit), 0u);
+
+    std::string expected = before;
+    ASSERT_NE(expected.find("m_bSearchRanges=0\n"), std::string::npos) << before;
+    ASSERT_NE(expected.find("m_nUndoSeconds=60\n"), std::string::npos) << before;
+    expected.replace(expected.find("m_bSearchRanges=0\n"), 18, "m_bSearchRanges=1\n");
+    expected.replace(expected.find("m_nUndoSeconds=60\n"), 18, "m_nUndoSeconds=120\n");
+    EXPECT_EQ(Settings(), expected);
+}
+
 TEST_F(EditCommand, DropsWhatCancelDiscards)
 {
     const std::string before = ReadFile(m_document);

@@ -52,6 +52,8 @@ class Tabulon
     // How many objects this request has rendered so far: each object on a page answers only the links and
     // forms that name its number (the first one also those that name none, as its addresses always did).
     private static $rendered = 0;
+    // Whether this request closed the visitor's session, which a later write opens again.
+    private static $closed_session = false;
 
     private $number = 1;
     private $db;
@@ -109,8 +111,9 @@ class Tabulon
         // Every form of the page carries the session's token: made now, while the session can still be written.
         TabulonRequest::token();
         // A refused action shows the listing, which takes the alert waiting in the session.
-        if ($refusal === '' && !$this->writes_session_later()) {
-            // The session's lock would hold the visitor's other tabs until the database work is done.
+        if ($refusal === '' && (!$this->writes_session_later() || self::may_open_session_again())) {
+            // The session's lock would hold the visitor's other tabs until the database work is done; a request
+            // that writes it afterwards opens it again for that write.
             self::close_session();
         }
 
@@ -201,8 +204,13 @@ class Tabulon
         }
         $listing = new TabulonListing($this->db, $this->table, $this->request, $this->settings());
         $this->content = $listing->render();
-        // Taken only now: a listing whose server went away (TabulonUnreachable) leaves it for the next one.
-        $_SESSION[$key] = '';
+        // Taken only now: a listing whose server went away (TabulonUnreachable) leaves it for the next one. An alert
+        // that another tab stored meanwhile stays for the next listing.
+        if ($pending !== '' && self::open_session_again()) {
+            $_SESSION[$key] = str_replace($pending, '', isset($_SESSION[$key]) ? TabulonHtml::text($_SESSION[$key]) : '');
+        } else {
+            $_SESSION[$key] = '';
+        }
         $this->alert .= $pending . ($pending !== '' ? TabulonHtml::focus_alert_script() : '') . $listing->alert();
     }
 
@@ -263,6 +271,7 @@ class Tabulon
     private function finish_change($alert)
     {
         $key = $this->alert_key();
+        self::open_session_again();
         $pending = isset($_SESSION[$key]) ? TabulonHtml::text($_SESSION[$key]) : '';
         $_SESSION[$key] = $alert . str_replace($alert, '', $pending);
         $this->content = '';
@@ -291,7 +300,7 @@ class Tabulon
 
     // Whether this request writes the session after its database work: a change stores its alert, a listing takes
     // the alert waiting for it, and an object that the page renders later may do either. PHP cannot open the
-    // session again once the page's output has begun, so until then it stays open.
+    // session again once the page's output has begun to go out, so where it has, the session stays open until then.
     private function writes_session_later()
     {
         if ($this->action === 'save' || $this->action === 'del' || $this->request->names_a_later_object()) {
@@ -312,7 +321,28 @@ class Tabulon
     {
         if (function_exists('session_status') && session_status() === PHP_SESSION_ACTIVE) {
             session_write_close();
+            self::$closed_session = true;
         }
+    }
+
+    // The start block holds the page's output back, so that no header has gone out yet and the session can be
+    // opened again after the database work; a page that prints before it cannot.
+    private static function may_open_session_again()
+    {
+        return function_exists('session_status') && session_status() === PHP_SESSION_ACTIVE && !headers_sent();
+    }
+
+    // Opens the session that this request closed, for a write: it reads the session as it is now, with what the
+    // visitor's other tabs wrote meanwhile. Whether the session is open.
+    private static function open_session_again()
+    {
+        if (self::$closed_session && session_status() === PHP_SESSION_NONE) {
+            self::$closed_session = false;
+            if (headers_sent() || !session_start()) {
+                error_log('Tabulon: the visitor\'s session could not be opened again; the alert of this request is lost');
+            }
+        }
+        return session_status() === PHP_SESSION_ACTIVE;
     }
 
     private function alert_key()

@@ -73,6 +73,71 @@ class SessionTest extends RuntimeTestCase
         $this->assertSame(array('1'), self::listedKeys(self::objectOutput($body)));
     }
 
+    // A save and a delete wait for a row that the test holds locked; the same visitor's listing and save on another
+    // table come back meanwhile, which they cannot while the change keeps the session locked. The change's alert
+    // still reaches the next listing, above the one that the other tab's save stored while the change waited.
+    public function testSecondRequestOfTheVisitorRunsWhileTheFirstOneChangesARow()
+    {
+        foreach (array('save' => 'Saved: No. => 1', 'delete' => 'Deleted: No. => 1') as $change => $alert) {
+            self::createPeople(array(array('Ann', 'Oslo'), array('Bob', 'Bergen')));
+            self::sql('DROP TABLE IF EXISTS pets');
+            self::sql('CREATE TABLE pets (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(20))');
+            self::sql("INSERT INTO pets (name) VALUES ('Rex')");
+            $people = $this->publish(self::settings(), 'session-people');
+            $pets = $this->publish(self::settings(array('table' => 'pets', 'fields' => array(
+                self::field('id', 'No.', 'editbox', 'no', 'yes', '', ''),
+                self::field('name', 'Pet', 'editbox', 'no', 'yes', '20', '')))), 'session-pets');
+            if ($change === 'save') {
+                $form = self::objectOutput($this->fetch($people . '?action=edit&id=1'), false);
+                $pairs = BrowserForm::with(BrowserForm::pairs($form), array('city' => 'Tromsø'));
+            } else {
+                $listing = self::objectOutput($this->fetch($people), false);
+                $this->assertSame(1, preg_match('#<input type="hidden" name="tabulon_key" value="'
+                    . preg_quote(self::encodeKey('1'), '#') . '">(.*?)</form>#', $listing, $match), $listing);
+                $pairs = array_merge(array(array('action', 'del'), array('tabulon_key', self::encodeKey('1'))),
+                    BrowserForm::pairs($match[1]));
+            }
+            $lock = new mysqli('localhost', 'root', '', getenv('TABULON_TEST_DATABASE'), 0, getenv('TABULON_TEST_SOCKET'));
+            $lock->begin_transaction();
+            $lock->query('SELECT id FROM people WHERE id = 1 FOR UPDATE');
+            try {
+                $first = $this->client->sendPost($people, $pairs);
+                $this->assertTrue($this->waitsForTheRow(), "the $change never reached the database");
+                $this->client->setTimeout(20);
+                $this->assertStringContainsString('<td>Rex</td>', $this->view($pets));
+                // The other tab's own change, whose alert waits in the session while the first change runs.
+                $this->postForm($pets, array(array('action', 'save'), array('name', 'Tom')));
+                $this->assertTrue($this->waitsForTheRow(), "the $change no longer waits");
+            } finally {
+                $lock->rollback();
+                $lock->close();
+                $this->client->setTimeout(60);
+            }
+            list($status, $body) = $this->client->receive($first);
+            $this->assertSame(200, $status, $body);
+            $this->assertNoPhpMessages($body);
+            $this->assertStringStartsWith(Markup::successAlert($alert) . Markup::successAlert('Saved: No. => 2') . Markup::FOCUS,
+                $this->followRedirect($body));
+            $this->assertSame($change === 'save' ? array(array('city' => 'Tromsø')) : array(),
+                self::rows('SELECT city FROM people WHERE id = 1'));
+        }
+    }
+
+    // Whether a statement waits for a row lock, looked for up to 30 s. InnoDB renews what it shows of its
+    // transactions only when nobody looked for a tenth of a second.
+    private function waitsForTheRow()
+    {
+        for ($tries = 0; $tries < 120; $tries++) {
+            usleep(250000);
+            foreach (self::rows('SELECT trx_state FROM information_schema.INNODB_TRX') as $transaction) {
+                if ($transaction['trx_state'] === 'LOCK WAIT') {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     // Whether a statement of the page's user waits for a table lock, looked for up to 30 s.
     private function waitsForTheLock()
     {

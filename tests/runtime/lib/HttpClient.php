@@ -24,12 +24,18 @@ class HttpClient
     // $pairs is a list of array(name, value), posted in that order as a form.
     public function post($path, array $pairs, array $headers = array())
     {
+        return $this->receive($this->sendPost($path, $pairs, $headers));
+    }
+
+    // The same post, returning at once as send() does.
+    public function sendPost($path, array $pairs, array $headers = array())
+    {
         $parts = array();
         foreach ($pairs as $pair) {
             $parts[] = urlencode($pair[0]) . '=' . urlencode($pair[1]);
         }
         $headers[] = 'Content-Type: application/x-www-form-urlencoded';
-        return $this->request('POST', $path, implode('&', $parts), $headers);
+        return $this->open('POST', $path, implode('&', $parts), $headers);
     }
 
     // A body as it is, posted as a form.

@@ -20,6 +20,7 @@ class PageBuilder
         }
         return self::lines(array(
             '<?php',
+            'ob_start();',
             $access['change_condition'] === '' ? 'if (session_id() == "")'
                 : 'if (session_id() == "" && isset($_COOKIE[session_name()]))',
             '{',

@@ -390,9 +390,11 @@ class Tabulon
     private function settings()
     {
         $labels = is_array($this->labels) ? $this->labels : array();
-        // No control for what this visitor may not do: the listing leaves out a control whose label is empty.
+        // No control for what this visitor may not do, nor for a view that takes no change: the listing leaves out a
+        // control whose label is empty.
+        $unchangeable = $this->table !== null && $this->table->is_unchangeable_view();
         foreach (array('add_record' => 'add', 'edit' => 'edit', 'delete' => 'delete') as $label => $action) {
-            if (!$this->access->may($action)) {
+            if (!$this->access->may($action) || $unchangeable) {
                 $labels[$label] = '';
             }
         }

@@ -66,6 +66,9 @@ class TabulonSaving extends TabulonPart
             return $this->failed(TabulonRefusal::unreadable('save_refused', 0, $this->table->error()));
         }
 
+        if ($this->table->is_unchangeable_view()) {
+            return $this->failed(TabulonMessages::text('view_save'));
+        }
         $id = null;
         if (!$is_new) {
             if (!$this->table->has_identity()) {
@@ -682,7 +685,7 @@ class TabulonSaving extends TabulonPart
         if ($this->table->error() !== '') {
             return TabulonHtml::danger_alert(TabulonRefusal::unreadable('delete_refused', 0, $this->table->error()));
         }
-        if (!$this->table->has_identity()) {
+        if (!$this->table->has_identity() || $this->table->is_unchangeable_view()) {
             return TabulonHtml::danger_alert($this->table->is_view() ? TabulonMessages::text('view_delete')
                 : TabulonMessages::text('no_identity_delete'));
         }

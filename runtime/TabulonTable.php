@@ -10,6 +10,7 @@ class TabulonTable
     private $brief;
     private $assumed = false;
     private $view = false;
+    private $updatable = true;
     private $kept;
     private $from_kept = false;
     private $forgotten = false;
@@ -91,9 +92,8 @@ class TabulonTable
             $keyed = $keyed || $column['key'] === 'PRI';
         }
         if (!$keyed) {
-            $type = $this->db->query('SELECT TABLE_TYPE FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND'
-                . ' TABLE_NAME = ' . TabulonDatabase::utf8_literal($this->name));
-            $this->view = $type['ok'] && count($type['rows']) > 0 && $type['rows'][0][0] === 'VIEW';
+            // A table with keys of its own is no view.
+            $this->learn_whether_view();
             // A view has no keys of its own; its result marks the columns that come from its table's primary key,
             // as the listing sees them. Those may be part of that key only, so a change through it stays LIMITed.
             $found = $this->db->query('SELECT * FROM ' . $this->sql_name() . ' LIMIT 0', false, true);
@@ -112,11 +112,27 @@ class TabulonTable
         return $columns;
     }
 
-    // Whether the page's rows come from a view (known where the table has no keys of its own).
+    // Whether the page's rows come from a view (known where the table has no keys of its own, and in a listing).
     public function is_view()
     {
         $this->columns();
         return $this->view;
+    }
+
+    // Whether the rows come from a view that the database cannot change at all (one that groups, aggregates, is
+    // DISTINCT or is computed into a temporary table): the page then offers no change.
+    public function is_unchangeable_view()
+    {
+        $this->columns();
+        return $this->view && !$this->updatable;
+    }
+
+    private function learn_whether_view()
+    {
+        $found = $this->db->query('SELECT IS_UPDATABLE FROM information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE() AND'
+            . ' TABLE_NAME = ' . TabulonDatabase::utf8_literal($this->name));
+        $this->view = $found['ok'] && count($found['rows']) > 0;
+        $this->updatable = !$this->view || $found['rows'][0][0] !== 'NO';
     }
 
     // Whether the identity comes from a view's result rather than from the table's keys: it may not be unique.
@@ -175,6 +191,8 @@ class TabulonTable
         }
         $this->columns = null;
         $this->error = '';
+        $this->view = false;
+        $this->updatable = true;
         $this->assumed = false;
         $this->from_kept = false;
         $this->forgotten = true;
@@ -215,16 +233,19 @@ class TabulonTable
             return null;
         }
         $kept = json_decode($parts[1], true);
-        if (!is_array($kept) || !isset($kept['until'], $kept['columns']) || !is_array($kept['columns'])
-            || $kept['until'] < time()) {
+        if (!is_array($kept) || !isset($kept['until'], $kept['columns'], $kept['view'], $kept['updatable'])
+            || !is_array($kept['columns']) || $kept['until'] < time()) {
             return null;
         }
+        $this->view = $kept['view'] === true;
+        $this->updatable = $kept['updatable'] !== false;
         return $kept['columns'];
     }
 
     private function write_kept($columns)
     {
-        $text = json_encode(array('until' => time() + self::KEPT_SECONDS, 'columns' => $columns));
+        $text = json_encode(array('until' => time() + self::KEPT_SECONDS, 'columns' => $columns, 'view' => $this->view,
+            'updatable' => $this->updatable));
         $folder = dirname($this->kept['file']);
         $part = is_string($text) ? @tempnam($folder, 'tabulon') : false;
         if ($part === false || @file_put_contents($part, hash_hmac('sha256', $text, $this->kept['secret']) . "\n" . $text)
@@ -250,6 +271,8 @@ class TabulonTable
             $this->error = $found['error'];
             return $columns;
         }
+        // Asked with the description and kept with it: whether the listing may offer changes.
+        $this->learn_whether_view();
         foreach ($found['fields'] as $field) {
             $flags = (int)$field->flags;
             $binary = (int)$field->charsetnr === self::BINARY_CHARSET;

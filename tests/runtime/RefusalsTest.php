@@ -4,6 +4,7 @@
 
 class RefusalsTest extends RuntimeTestCase
 {
+    const VIEWS = 'author_counts, author_names, distinct_authors, newest_author, kept_authors, both_authors';
     // Texts of the database that no answer may hold.
     const DATABASE_TEXTS = '/MySQL Error|SQLSTATE|foreign key constraint fails|doesn\'t have a default|is not updatable|'
         . 'not insertable|Duplicate entry|CONSTRAINT `|Check constraint|cannot be null|Cannot get geometry|You have an error/';
@@ -13,7 +14,7 @@ class RefusalsTest extends RuntimeTestCase
     public static function setUpBeforeClass(): void
     {
         parent::setUpBeforeClass();
-        self::sql('DROP VIEW IF EXISTS author_counts, author_names');
+        self::sql('DROP VIEW IF EXISTS ' . self::VIEWS);
         self::sql('DROP TABLE IF EXISTS book_authors, authors, books, places, ranges, members');
         self::sql('CREATE TABLE authors (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(50) NOT NULL) ENGINE=InnoDB');
         self::sql('CREATE TABLE books (id INT AUTO_INCREMENT PRIMARY KEY, title VARCHAR(50) NOT NULL) ENGINE=InnoDB');
@@ -23,6 +24,11 @@ class RefusalsTest extends RuntimeTestCase
             . ' CONSTRAINT fk_book FOREIGN KEY (book_id) REFERENCES books (id)) ENGINE=InnoDB');
         self::sql('CREATE VIEW author_names AS SELECT id, name FROM authors');
         self::sql('CREATE VIEW author_counts AS SELECT author_id, COUNT(*) AS books FROM book_authors GROUP BY author_id');
+        // Views that the database cannot change, each for another reason, with a row that names itself by an id.
+        self::sql('CREATE VIEW distinct_authors AS SELECT DISTINCT id, name FROM authors');
+        self::sql('CREATE VIEW newest_author AS SELECT MAX(id) AS id, MIN(name) AS name FROM authors');
+        self::sql('CREATE ALGORITHM=TEMPTABLE VIEW kept_authors AS SELECT id, name FROM authors');
+        self::sql('CREATE VIEW both_authors AS SELECT id, name FROM authors UNION ALL SELECT id, title FROM books');
         self::sql('CREATE TABLE places (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(50) NULL, area GEOMETRY NULL,'
             . ' spot POINT NOT NULL)');
         self::sql('CREATE TABLE ranges (id INT AUTO_INCREMENT PRIMARY KEY, lo INT NULL, hi INT NULL,'
@@ -33,7 +39,7 @@ class RefusalsTest extends RuntimeTestCase
 
     public static function tearDownAfterClass(): void
     {
-        self::sql('DROP VIEW IF EXISTS author_counts, author_names');
+        self::sql('DROP VIEW IF EXISTS ' . self::VIEWS);
         self::sql('DROP TABLE IF EXISTS book_authors, authors, books, places, ranges, members');
         parent::tearDownAfterClass();
     }
@@ -148,6 +154,44 @@ class RefusalsTest extends RuntimeTestCase
         $this->assertSame(array('Ann', 'Bea', 'Cy'), array_column(self::rows('SELECT name FROM authors ORDER BY id'), 'name'));
         $this->assertStringStartsWith(Markup::successAlert('Deleted: No. => 2'), $this->deleteThroughListing($names, '2'));
         $this->assertSame(array('Ann', 'Cy'), array_column(self::rows('SELECT name FROM authors ORDER BY id'), 'name'));
+    }
+
+    // A view that the database cannot change offers no Add, Edit or Delete, and posts made all the same are refused in
+    // words before any statement tries; an updatable view keeps all three.
+    public function testAViewThatCannotChangeOffersNoChange()
+    {
+        $add = '&action=new';
+        $names = $this->view($this->page('author_names', 'id', array(array('id', 'No.'), array('name', 'Name'))));
+        foreach (array($add, 'button-update', 'button-delete') as $control) {
+            $this->assertStringContainsString($control, $names);
+        }
+        foreach (array('author_counts' => 'author_id', 'distinct_authors' => 'id', 'newest_author' => 'id',
+            'kept_authors' => 'id', 'both_authors' => 'id') as $view => $key) {
+            $path = $this->page($view, $key, array(array($key, 'No.'), array($key === 'id' ? 'name' : 'books', 'Name')));
+            // Twice: described afresh, then from the description the listing keeps.
+            for ($round = 0; $round < 2; $round++) {
+                $listing = $this->view($path);
+                $this->assertStringContainsString($key === 'id' ? '<td>Ann</td>' : '<td>1</td>', $listing, $view);
+                foreach (array($add, 'button-update', 'button-delete') as $control) {
+                    $this->assertStringNotContainsString($control, $listing, $view);
+                }
+            }
+            $token = $this->token($path);
+            $saved = $this->postForm($path, array(array('action', 'save'), array('editrecord', '1'), array($key, '1'),
+                array('tabulon_key', Markup::encodedKey('1')), array('tabulon_token', $token)));
+            $this->assertRefusedSave(self::objectOutput($saved, false), 'The records of this page come from a view that cannot be'
+                . ' changed; nothing was saved.', array());
+            $this->assertRefusedSave(self::objectOutput($this->postForm($path, array(array('action', 'save'), array($key, '9'),
+                array('tabulon_token', $token))), false), 'The records of this page come from a view that cannot be changed;'
+                . ' nothing was saved.', array('9'));
+            $deleted = $this->followRedirect($this->postForm($path, array(array('action', 'del'),
+                array('tabulon_key', Markup::encodedKey('1')), array('tabulon_token', $token))));
+            $this->assertStringStartsWith(Markup::dangerAlert('The records of this page come from a view that cannot be'
+                . ' changed; nothing was deleted.'), $deleted, $view);
+            $this->assertStringNotContainsString('refused a statement', $this->logged(), $view);
+        }
+        $this->assertSame(array('Ann', 'Bob'), array_column(self::rows('SELECT name FROM authors ORDER BY id'), 'name'));
+        $this->assertCount(1, self::rows('SELECT * FROM book_authors'));
     }
 
     public function testAColumnThePageDoesNotFillIsNamed()

@@ -271,8 +271,15 @@ class TabulonTable
             $this->error = $found['error'];
             return $columns;
         }
-        // Asked with the description and kept with it: whether the listing may offer changes.
-        $this->learn_whether_view();
+        // A view that the database computes into a temporary table (one that cannot change) names its columns' own
+        // tables, or none; a table, and a view whose rows change through it, name themselves. Only then is the
+        // information schema asked, once with the description, and kept with it.
+        foreach ($found['fields'] as $field) {
+            if ((string)$field->orgtable !== $this->name) {
+                $this->learn_whether_view();
+                break;
+            }
+        }
         foreach ($found['fields'] as $field) {
             $flags = (int)$field->flags;
             $binary = (int)$field->charsetnr === self::BINARY_CHARSET;

@@ -145,12 +145,15 @@ class TabulonListing extends TabulonPart
             }
         }
         $where = TabulonTable::where($conditions, $this->filter);
+        $span = $this->identity_span($entry);
+        $keys_where = $span === '' ? $where : TabulonTable::where(array_merge($conditions, array($entry . ' < ' . $span)),
+            $this->filter);
 
         $rows = array();
         $total = 0;
         $bound = 0;
         if (count($read) > 0 && $this->table->error() === '') {
-            $page = $this->read_page($read, $where, $order, $order_column, $entry);
+            $page = $this->read_page($read, $where, $order, $order_column, $entry, $keys_where);
             if ($page !== null && count($page['rows']) === 0 && $entry > 0 && $page['error'] === '') {
                 // Past the last row (a deleted last row, an old link): the last page that has rows.
                 // The page is empty, so there are at most «entry» rows: the count needs no bound, and the plain
@@ -322,8 +325,26 @@ class TabulonListing extends TabulonPart
         return "'" . urlencode($value) . "'";
     }
 
-    // One page: array('rows' => list of column => value, 'total' => rows counted up to 'bound', 'error').
-    private function read_page($read, $where, $order, $order_column, $entry)
+    // A deep page's keys skip «entry» rows, which past the end of the table means passing every row for none, and
+    // then once more to count them. Where one whole-number column names each row, the table has no more rows than
+    // the span of its values, which the database reads from the ends of the index: an «entry» beyond it skips the
+    // pass ("Impossible WHERE"), and the count alone finds the last page. Returns that span as an SQL expression,
+    // '' where it does not apply.
+    private function identity_span($entry)
+    {
+        $identity = $this->table->identity();
+        $column = count($identity) === 1 ? $this->table->column($identity[0]) : null;
+        if ($entry < self::DEEP_ENTRY || $column === null || !$column['integer']) {
+            return '';
+        }
+        $name = TabulonDatabase::name($identity[0]);
+        // As a decimal, which holds the span of any BIGINT.
+        return '(SELECT CAST(MAX(' . $name . ') AS DECIMAL(21)) - MIN(' . $name . ') + 1 FROM ' . $this->table->sql_name() . ')';
+    }
+
+    // One page: array('rows' => list of column => value, 'total' => rows counted up to 'bound', 'error'). $keys_where
+    // is the condition of a page found by its keys, null for $where.
+    private function read_page($read, $where, $order, $order_column, $entry, $keys_where = null)
     {
         $per_page = $this->per_page;
         // The rows are counted only as far as the page list needs them: «bound» rows or, when there are fewer,
@@ -335,7 +356,7 @@ class TabulonListing extends TabulonPart
             $by_keys = $column !== null && $column['key'] !== '';
         }
         if ($by_keys && ($this->table->has_identity() || $this->table->has_column($this->table->key()))) {
-            $page = $this->page_by_keys($read, $where, $order, $entry, $bound);
+            $page = $this->page_by_keys($read, $keys_where === null ? $where : $keys_where, $order, $entry, $bound);
             if ($page !== null) {
                 return $page;
             }

@@ -130,8 +130,9 @@ class LargeTableTest extends RuntimeTestCase
             '2497', '2498', '[2499]', '2500', '>')), $this->view($path . '?entry=24980'));
         $this->assertStringEndsWith(Markup::pageList($path, 12340, 10, array('<', '1', '...', '1230', '1231', '1232',
             '1233', '1234', '[1235]', '1236', '1237', '1238', '1239', '1240', '...', '>')), $this->view($path . '?entry=12340'));
-        // Past the end: the rows are counted by themselves, in one row, and the last page shows, read from the other
-        // end of the order rather than past every row once more.
+        // Past the end: the keys are not passed (the entry is beyond the span of the ids), the rows are counted by
+        // themselves, in one row, and the last page shows, read from the other end of the order rather than past
+        // every row once more.
         foreach (array('' => array('`id` DESC', '`id` ASC'), '&sort=name:desc' => array('`name` DESC, `id` DESC',
             '`name` ASC, `id` ASC')) as $request => $orders) {
             $content = null;
@@ -143,11 +144,52 @@ class LargeTableTest extends RuntimeTestCase
             $this->assertStringEndsWith(Markup::pageList($path, 24990, 10, array('<', '1', '...', '2495', '2496', '2497', '2498',
                 '2499', '[2500]', '>x'), $request === '' ? '' : '&sort=name:DESC'), $content);
             // The description of the table is the one the listings before kept.
-            $this->assertSame(array("SELECT `id` FROM `people` ORDER BY {$orders[0]} LIMIT 30000, 61",
+            $this->assertSame(array('SELECT `id` FROM `people` WHERE 30000 < (SELECT CAST(MAX(`id`) AS DECIMAL(21)) - MIN(`id`)'
+                . " + 1 FROM `people`) ORDER BY {$orders[0]} LIMIT 30000, 61",
                 'SELECT COUNT(*) FROM `people`',
                 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250), `active` FROM `people`'
                 . " ORDER BY {$orders[1]} LIMIT 10"), $statements, $request);
         }
+    }
+
+    // An address far past the end shows the last page with its page list, and the database reads no more rows for
+    // it than for that page's own address; so also on a search, and on a table whose ids have gaps (where the span
+    // of the ids does not show that the entry lies past the end, and the rows are passed once and counted).
+    public function testPastTheEndReadsNoMoreThanTheLastPage()
+    {
+        self::createNumberedPeople(25000);
+        $path = $this->publish(self::settings(), 'pasttheend');
+        $reads = function ($address, &$content) {
+            $statements = self::statementsOf(function () use ($address, &$content) {
+                $content = $this->view($address);
+            });
+            return array_sum(array_map(array(self::class, 'readsOf'), $statements));
+        };
+        $cases = array(
+            'the whole table' => array('', 24990, array('<', '1', '...', '2495', '2496', '2497', '2498', '2499', '[2500]', '>x'),
+                "SELECT id FROM people ORDER BY id DESC LIMIT 24990, 10"),
+            // 11,111 of the rows.
+            'a search' => array('&q=' . urlencode('name:Person 1'), 11110, array('<', '1', '...', '1107', '1108', '1109', '1110',
+                '1111', '[1112]', '>x'), "SELECT id FROM people WHERE name LIKE '%Person 1%' ORDER BY id DESC LIMIT 11110, 10"),
+        );
+        foreach ($cases as $name => $case) {
+            list($request, $last, $items, $expected) = $case;
+            $lastReads = $reads($path . '?entry=' . $last . $request, $lastPage);
+            foreach (array('99999999990', '2500000') as $entry) {
+                $pastReads = $reads($path . '?entry=' . $entry . $request, $content);
+                $this->assertSame(array_column(self::rows($expected), 'id'), self::listedKeys($content), "$name, $entry");
+                $this->assertStringEndsWith(Markup::pageList($path, $last, 10, $items, $request === '' ? ''
+                    : '&q=' . urlencode('name:Person 1')), $content, "$name, $entry");
+                $this->assertSame($lastPage, $content, "$name, $entry");
+                $this->assertLessThanOrEqual($lastReads, $pastReads, "$name, $entry");
+            }
+        }
+        // Gaps: 25,000 rows with ids up to 50,000. Past the end yet inside the span, the keys are passed once more.
+        self::sql('UPDATE people SET id = id * 2 ORDER BY id DESC');
+        $this->assertSame(array_column(self::rows('SELECT id FROM people ORDER BY id DESC LIMIT 24990, 10'), 'id'),
+            self::listedKeys($this->view($path . '?entry=30000')));
+        $this->assertSame(array_column(self::rows('SELECT id FROM people ORDER BY id DESC LIMIT 24990, 10'), 'id'),
+            self::listedKeys($this->view($path . '?entry=99999999990')));
     }
 
     // A listing keeps the table's description for the next ones, which then send the page's two statements alone;

@@ -1,8 +1,9 @@
 <?php
 // Runtime benchmark: the runtime's listing against Adminer on the same table and server, request for request,
 // for the first page, a deep page (the last page but one), a page sorted by an indexed text column, one sorted by
-// a column without an index, and a search; then the two ways of reading a page (the plain limited statement and
-// the count, or the keys first and then their rows), timed on the database itself for deep pages and searches.
+// a column without an index, and a search; an address past the end against the last page; then the two ways of
+// reading a page (the plain limited statement and the count, or the keys first and then their rows), timed on the
+// database itself for deep pages and searches.
 // Prints the figures and a pass or fail per target; exits 1 when a target fails.
 // Run through scripts/bench-runtime, which starts the servers and sets the environment.
 
@@ -233,6 +234,34 @@ foreach ($cases as $name => $case) {
     $verdict("$name: PHP peak memory flat (at most 1.10 times the peak on 10,000 rows)", $bigPeak <= 1.10 * $smallPeak,
         sprintf('%s against %s', $kib($bigPeak), $kib($smallPeak)));
 }
+
+// Past the end: an address beyond the last row (an old link, a hand-written one) shows the last page, and costs no
+// more than the last page's own address.
+$lastEntry = ((int)ceil($rows / $perPage) - 1) * $perPage;
+$pastEntry = 99999999990;
+$withoutPeak = function ($body) {
+    return preg_replace('/<!--peak \d+ -->/', '', $body);
+};
+$runtimePage($main, "entry=$lastEntry", $lastBody);
+$runtimePage($main, "entry=$pastEntry", $pastBody);
+if ($withoutPeak($lastBody) !== $withoutPeak($pastBody)) {
+    throw new RuntimeException("entry=$pastEntry did not show the last page, entry=$lastEntry");
+}
+$times = array('last' => array(), 'past' => array());
+for ($i = 0; $i < $runs; $i++) {
+    // Turn and turn about, as above.
+    foreach ($i % 2 ? array('past', 'last') : array('last', 'past') as $way) {
+        $times[$way][] = $runtimePage($main, 'entry=' . ($way === 'last' ? $lastEntry : $pastEntry));
+    }
+}
+$l = $median($times['last']);
+$p = $median($times['past']);
+printf("
+past the end (entry=%d): %s; the last page (entry=%d): %s; %.3f times
+", $pastEntry, $ms($p), $lastEntry, $ms($l),
+    $p / $l);
+$verdict('past the end: at most the time of the last page', $p <= $l, sprintf('%s against %s, %.3f times', $ms($p), $ms($l),
+    $p / $l));
 
 // Across a network: each case on the floor page (bench/runtime/floor.php), the runtime and Adminer, straight to
 // the database's socket and, with BENCH_DELAY_PORT, through the delaying proxy on that port (bench/runtime/

@@ -98,6 +98,10 @@ class Tabulon
     {
         $this->request = new TabulonRequest($this->number, $this->fields());
         $this->action = $this->request->action();
+        if ($this->action === 'bulkdel' && !$this->bulk_delete || $this->action === 'undo' && $this->undo_seconds() === 0) {
+            // A feature the page does not have: the request is answered as a listing.
+            $this->action = '';
+        }
         $this->query = $this->request->query();
         $this->sort = $this->request->sort_column();
         $this->sort_order = $this->request->sort_order();
@@ -128,7 +132,7 @@ class Tabulon
         $this->mysql_link = $this->db->link();
         // A listing describes the table from an empty result's metadata, kept for the next listings; the form and
         // the changes need the description whole, and always ask.
-        $listing = !in_array($this->action, array('new', 'edit', 'del', 'save'), true);
+        $listing = !in_array($this->action, array('new', 'edit', 'del', 'save', 'bulkdel', 'undo'), true);
         $this->table = new TabulonTable($this->db, TabulonHtml::text($this->mysql_table),
             TabulonHtml::text($this->mysql_primary_key), $listing);
         if ($listing) {
@@ -162,6 +166,12 @@ class Tabulon
             case 'save':
                 $this->SaveRecord();
                 break;
+            case 'bulkdel':
+                $this->DeleteRecords();
+                break;
+            case 'undo':
+                $this->UndoChange();
+                break;
             default:
                 $this->ShowRecords();
                 break;
@@ -171,7 +181,7 @@ class Tabulon
     // Why the page does not take this request's action from this visitor, '' when it may.
     private function access_refusal()
     {
-        $actions = array('new' => 'add', 'edit' => 'edit', 'del' => 'delete');
+        $actions = array('new' => 'add', 'edit' => 'edit', 'del' => 'delete', 'bulkdel' => 'delete');
         if ($this->action === 'save') {
             $action = $this->request->posted_has('editrecord') ? 'edit' : 'add';
         } elseif (isset($actions[$this->action])) {
@@ -249,6 +259,7 @@ class Tabulon
             return;
         }
         $saving = new TabulonSaving($this->db, $this->table, $this->request, $this->settings());
+        $saving->record_undo_with($this->undo());
         $outcome = $saving->save();
         if ($outcome['saved']) {
             $this->finish_change($outcome['alert']);
@@ -262,7 +273,37 @@ class Tabulon
     public function DeleteRecord()
     {
         $saving = new TabulonSaving($this->db, $this->table, $this->request, $this->settings());
+        $saving->record_undo_with($this->undo());
         $this->finish_change($saving->delete());
+    }
+
+    // The rows checked on a page of the listing, deleted with one post.
+    public function DeleteRecords()
+    {
+        $deleting = new TabulonBulkDelete($this->db, $this->table, $this->request, $this->settings());
+        $deleting->record_undo_with($this->undo());
+        $this->finish_change($deleting->delete());
+    }
+
+    // Puts back what this visitor's last change replaced.
+    public function UndoChange()
+    {
+        $this->finish_change($this->undo()->undo());
+    }
+
+    // What undoes this visitor's last change; null on a page without undo.
+    private function undo()
+    {
+        if ($this->undo_seconds() === 0) {
+            return null;
+        }
+        return new TabulonUndo($this->db, $this->table, $this->request, $this->settings());
+    }
+
+    // How long a change can be undone, in seconds; 0 for a page without undo.
+    private function undo_seconds()
+    {
+        return max(0, min((int)$this->undo_seconds, 86400));
     }
 
     // A change ends with its alert waiting in the session and a move to the listing the visitor came from,
@@ -283,7 +324,7 @@ class Tabulon
     // the listing, and the database is not asked at all.
     private function refuse_change()
     {
-        if ($this->action !== 'save' && $this->action !== 'del') {
+        if (!in_array($this->action, array('save', 'del', 'bulkdel', 'undo'), true)) {
             return false;
         }
         $refusal = $this->request->refusal();
@@ -303,7 +344,7 @@ class Tabulon
     // session again once the page's output has begun to go out, so where it has, the session stays open until then.
     private function writes_session_later()
     {
-        if ($this->action === 'save' || $this->action === 'del' || $this->request->names_a_later_object()) {
+        if (in_array($this->action, array('save', 'del', 'bulkdel', 'undo'), true) || $this->request->names_a_later_object()) {
             return true;
         }
         $mine = $this->alert_key();
@@ -404,6 +445,8 @@ class Tabulon
             'access' => $this->access,
             'labels' => $labels,
             'per_page' => (int)$this->items_per_page < 1 ? 10 : (int)$this->items_per_page,
+            'bulk_delete' => (bool)$this->bulk_delete,
+            'undo_seconds' => $this->undo_seconds(),
         );
     }
 

@@ -216,8 +216,10 @@ class TabulonListing extends TabulonPart
             // Of those, the rows the row condition gives this visitor; null for all.
             $allowed = $changeable && ($edit_label !== '' || $delete_label !== '') ? $this->allowed_rows($rows) : null;
             $return = TabulonHtml::escape($this->request->listing_address(false, $entry));
+            // Rows checked on the page are deleted with one post of the form after the table.
+            $bulk = $this->bulk_delete && $changeable && $delete_label !== '';
             foreach ($rows as $row) {
-                $cells = '';
+                $cells = $bulk ? $this->select_row_cell($row, $allowed) : '';
                 foreach ($shown as $column) {
                     $value = $row[$column];
                     if ($value === null) {
@@ -259,7 +261,7 @@ class TabulonListing extends TabulonPart
                 }
                 $body .= '<tr>' . $cells . ' ' . $actions . "</tr>\n";
             }
-            $header .= '<td>&nbsp;</td><td>&nbsp;</td>';
+            $header = ($bulk ? $this->select_page_cell() : '') . $header . '<td>&nbsp;</td><td>&nbsp;</td>';
         } else {
             $header = '<td>' . $this->label('no_results') . '</td>';
         }
@@ -277,7 +279,57 @@ class TabulonListing extends TabulonPart
             . $body
             . "</table>\n"
             . "</div>\n"
+            . (count($rows) > 0 && $bulk ? $this->bulk_form($return, $token) : '')
             . $pagination;
+    }
+
+    private function bulk_form_id()
+    {
+        return 'tabulon-bulk-' . $this->request->number();
+    }
+
+    // The header's check box, which checks or clears every row's box on this page.
+    private function select_page_cell()
+    {
+        return '<th scope="col"><input type="checkbox" class="select-page" aria-label="'
+            . TabulonHtml::escape(TabulonMessages::text('select_page')) . '" onclick="var b=this.closest(\'table\')'
+            . '.querySelectorAll(\'input.select-row\');for(var i=0;i<b.length;i++){b[i].checked=this.checked;}"></th>';
+    }
+
+    // A row's check box, named by the row's key for a screen reader; it belongs to the form after the table and
+    // posts the row's identity. A row this visitor may not change gets an empty cell.
+    private function select_row_cell($row, $allowed)
+    {
+        $identity = $this->table->encode_identity($row);
+        if ($allowed !== null && !isset($allowed[$identity])) {
+            return '<td></td>';
+        }
+        $key = $this->table->key();
+        // Where the key does not name the row alone, the label adds the identity's other values.
+        $id = (string)$row[$key];
+        foreach ($this->table->identity() as $name) {
+            if ($name !== $key) {
+                $id .= ' / ' . $row[$name];
+            }
+        }
+        return '<td><input type="checkbox" class="select-row" form="' . $this->bulk_form_id() . '" name="'
+            . TabulonRequest::ROWS . '[]" value="' . TabulonHtml::escape($identity) . '" aria-label="'
+            . TabulonHtml::escape(TabulonMessages::text('select_row', array('key' => TabulonHtml::plain_text(
+                $this->field_title($key)), 'id' => $id))) . '"></td>';
+    }
+
+    // Delete selected: it asks once, naming how many rows are checked, and posts with the session's token.
+    private function bulk_form($return, $token)
+    {
+        $checked = 'document.querySelectorAll(\'input.select-row[form=&quot;' . $this->bulk_form_id() . '&quot;]:checked\')';
+        return '<form id="' . $this->bulk_form_id() . '" class="bulk-delete" method="post" action="' . $return
+            . '" onsubmit="var n=' . $checked . '.length;if(n===0){alert(\''
+            . TabulonHtml::handler_address(TabulonMessages::text('bulk_none_selected')) . '\');return false;}return confirm(\''
+            . TabulonHtml::handler_address(TabulonMessages::text('confirm_delete_selected')) . '\'.replace(\'{count}\',n));">'
+            . self::hidden('action', 'bulkdel') . self::hidden(TabulonRequest::TOKEN, $token)
+            . ($this->request->number() !== 1 ? self::hidden(TabulonRequest::OBJECT, (string)$this->request->number()) : '')
+            . '<button class="button button-delete" type="submit">' . TabulonHtml::escape(TabulonMessages::text('delete_selected'))
+            . "</button></form>\n";
     }
 
     // The identities (as encode_identity() writes them) of the page's rows that the row condition lets this

@@ -11,6 +11,8 @@ abstract class TabulonPart
     protected $access;
     protected $labels;
     protected $per_page;
+    protected $bulk_delete;
+    protected $undo_seconds;
 
     public function __construct($db, $table, $request, $settings)
     {
@@ -22,6 +24,16 @@ abstract class TabulonPart
         $this->access = $settings['access'];
         $this->labels = $settings['labels'];
         $this->per_page = $settings['per_page'];
+        $this->bulk_delete = !empty($settings['bulk_delete']);
+        $this->undo_seconds = isset($settings['undo_seconds']) ? (int)$settings['undo_seconds'] : 0;
+    }
+
+    // What records this part's change for an undo (TabulonUndo), null when the page has none.
+    protected $undo;
+
+    public function record_undo_with($undo)
+    {
+        $this->undo = $undo;
     }
 
     // A label of the designer's, '' when it has none.

@@ -104,6 +104,14 @@ class TabulonRefusal
             'parent' => self::unquote($match[5]), 'referred' => self::names($match[6]));
     }
 
+    // The table whose records refer to the row, as a refused delete's text names it (errors 1451 and 1217); null
+    // when the text names none.
+    public static function referring_table($text)
+    {
+        $key = self::foreign_key($text);
+        return $key === null ? null : $key['child'];
+    }
+
     private function referred($text, $deleting)
     {
         $key = self::foreign_key($text);

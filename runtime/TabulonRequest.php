@@ -8,6 +8,9 @@ class TabulonRequest
     const TOKEN = 'tabulon_token';
     const KEY = 'tabulon_key';
     const SHOWN = 'tabulon_shown';
+    // The rows a bulk delete names (a list: each checked box posts one), and the change an undo names.
+    const ROWS = 'tabulon_rows';
+    const UNDO = 'tabulon_undo';
 
     private $number;
     private $fields;
@@ -15,6 +18,7 @@ class TabulonRequest
     private $mine;
     private $posted;
     private $posted_problem = '';
+    private $rows = array();
 
     public function __construct($number, $fields)
     {
@@ -239,7 +243,7 @@ class TabulonRequest
     }
 
     // From the system's source of randomness: OpenSSL's, else the kernel's.
-    private static function system_random($count)
+    public static function system_random($count)
     {
         if (function_exists('openssl_random_pseudo_bytes')) {
             $strong = false;
@@ -302,6 +306,9 @@ class TabulonRequest
                     $this->posted[(string)$name] = $value;
                 }
             }
+            if (isset($_POST[self::ROWS]) && is_array($_POST[self::ROWS])) {
+                $this->rows = array_values(array_filter($_POST[self::ROWS], 'is_string'));
+            }
             return $this->posted;
         }
         if ($limit > 0 && strlen($body) > $limit) {
@@ -325,8 +332,11 @@ class TabulonRequest
                 $equals = strpos($body, '=', $at);
                 $name_end = $equals === false || $equals > $end ? $end : $equals;
                 $name = urldecode(substr($body, $at, $name_end - $at));
-                if ($this->is_kept($name)) {
-                    $this->posted[$name] = $name_end < $end ? urldecode(substr($body, $name_end + 1, $end - $name_end - 1)) : '';
+                $value = $name_end < $end ? urldecode(substr($body, $name_end + 1, $end - $name_end - 1)) : '';
+                if ($name === self::ROWS . '[]') {
+                    $this->rows[] = $value;
+                } elseif ($this->is_kept($name)) {
+                    $this->posted[$name] = $value;
                 }
             }
             $at = $end + 1;
@@ -334,9 +344,17 @@ class TabulonRequest
         return $this->posted;
     }
 
+    // The rows the post names by their identities (as TabulonTable::encode_identity() writes them), in its order;
+    // each counts towards the bounds of the form as any posted name does.
+    public function posted_rows()
+    {
+        return $this->posted() === null ? array() : $this->rows;
+    }
+
     private function refuse_post($problem)
     {
         $this->posted = null;
+        $this->rows = array();
         $this->posted_problem = $problem;
         return null;
     }
@@ -344,7 +362,7 @@ class TabulonRequest
     private function is_kept($name)
     {
         return isset($this->fields[$name]) || in_array($name, array('action', 'editrecord', self::OBJECT, self::TOKEN,
-                self::KEY, self::SHOWN), true);
+                self::KEY, self::SHOWN, self::UNDO), true);
     }
 
     private static function ini_bytes($setting)

@@ -5,6 +5,8 @@ class TabulonSaving extends TabulonPart
 {
     // column => the value the last insert or update wrote to it (null for NULL).
     private $written = array();
+    // The edited row with every stored column before the update wrote to it, for an undo (see TabulonUndo).
+    private $undo_before;
 
     // Field-level problems the database reports, by error number: what to say, in words.
     private static $field_errors = array(
@@ -215,12 +217,18 @@ class TabulonSaving extends TabulonPart
                 }
             }
         }
+        // What an undo puts back is read in the save's own transaction, so no other change comes in between.
+        $undo_after = $result['saved'] && $attempt['written'] && $this->undo !== null ? $this->undo->read_stored($attempt['id'])
+            : null;
         if ($result['saved']) {
             $committed = $db->query('COMMIT', true);
             if (!$committed['ok']) {
                 $errno = $committed['errno'];
                 $result = $this->failed($this->refusals()->words($committed['errno'], $committed['error'], 'save'));
                 $db->query('ROLLBACK');
+            } elseif ($undo_after !== null && ($is_new || $this->undo_before !== null)) {
+                $result['alert'] = $this->undo->offer($is_new ? 'insert' : 'update', array('before' => $this->undo_before,
+                    'after' => $undo_after), $result['alert']);
             }
         } elseif ($attempt['written']) {
             $rolled = $db->query('ROLLBACK');
@@ -299,7 +307,7 @@ class TabulonSaving extends TabulonPart
     }
 
     // MySQL's "Some non-transactional changed tables couldn't be rolled back".
-    private function could_not_undo($rolled)
+    public static function could_not_undo($rolled)
     {
         foreach ($rolled['warnings'] as $warning) {
             if ($warning[0] === 1196) {
@@ -427,6 +435,8 @@ class TabulonSaving extends TabulonPart
                 : TabulonMessages::text('gone_or_outside')));
         }
         $stored = $found['row'];
+        // Read under the lock the record's read took.
+        $this->undo_before = $this->undo !== null ? $this->undo->read_stored($id) : null;
         $key = $this->table->key();
         $key_value = isset($stored[$key]) ? (string)$stored[$key] : '';
         $shown = TabulonRecordForm::decode_digests($this->request->posted_value(TabulonRequest::SHOWN));
@@ -703,8 +713,20 @@ class TabulonSaving extends TabulonPart
                 . $where);
             $shown = $found['ok'] && count($found['rows']) === 1 ? (string)$found['rows'][0][0] : '';
         }
+        // With an undo, the row is read whole and deleted in one transaction, so that what is kept is what went.
+        $before = null;
+        if ($this->undo !== null) {
+            $begun = $this->db->query('START TRANSACTION');
+            if (!$begun['ok']) {
+                return TabulonHtml::danger_alert($this->refusals()->words($begun['errno'], $begun['error'], 'delete'));
+            }
+            $before = $this->undo->read_stored($id, $this->access->fence($this->filter), true);
+        }
         $done = $this->db->query('DELETE FROM ' . $this->table->sql_name() . $where
             . ($this->table->identity_is_assumed() ? ' LIMIT 1' : ''), true);
+        if ($this->undo !== null) {
+            $done = $done['ok'] && $done['affected'] > 0 ? $this->commit($done) : $this->end_with($done, 'ROLLBACK');
+        }
         if (!$done['ok']) {
             return TabulonHtml::danger_alert($this->refusals()->words($done['errno'], $done['error'], 'delete'));
         }
@@ -712,6 +734,24 @@ class TabulonSaving extends TabulonPart
             return TabulonHtml::danger_alert($this->access->rows() !== '' ? TabulonMessages::text('not_yours_delete')
                 : TabulonMessages::text('delete_missing'));
         }
-        return $this->record_alert($this->label('deleted'), $shown);
+        $alert = $this->record_alert($this->label('deleted'), $shown);
+        return $this->undo !== null && $before !== null ? $this->undo->offer('delete', array($before), $alert) : $alert;
+    }
+
+    // $done, the answer of the statement before, once the transaction is committed; the COMMIT's error if it failed.
+    private function commit($done)
+    {
+        $committed = $this->db->query('COMMIT', true);
+        if ($committed['ok']) {
+            return $done;
+        }
+        $this->db->query('ROLLBACK');
+        return $committed;
+    }
+
+    private function end_with($done, $statement)
+    {
+        $this->db->query($statement);
+        return $done;
     }
 }

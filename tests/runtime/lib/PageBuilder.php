@@ -84,6 +84,10 @@ class PageBuilder
         $text .= self::fieldsArray($s['fields']);
         $text .= '$tabledit->items_per_page = ' . (int)$s['rows_per_page'] . ";\r\n";
         $text .= self::accessLines($s);
+        // The grid's features that the test turns on, each a line as the page code writes it: name => PHP value.
+        foreach (isset($s['grid']) ? $s['grid'] : array() as $name => $value) {
+            $text .= '$tabledit->' . $name . ' = ' . var_export($value, true) . ";\r\n";
+        }
         foreach (self::$labelKeys as $key) {
             $label = isset($s['labels'][$key]) ? $s['labels'][$key] : '';
             $text .= "\$tabledit->labels['" . $key . "'] = '" . self::literal($label) . "';\r\n";

@@ -180,7 +180,7 @@ class TabulonUndo extends TabulonPart
             $rolled = $db->query('ROLLBACK');
             if ($outcome['written'] > 0 && TabulonSaving::could_not_undo($rolled)) {
                 // A table that cannot undo (MyISAM) keeps what the undo wrote before it stopped.
-                $outcome['refusal'] = TabulonMessages::text('undo_kept', array('why' => $outcome['refusal']));
+                $outcome['refusal'] = TabulonMessages::text('undo_kept', array('why' => $outcome['why']));
             }
         }
         $db->query('SET SESSION sql_mode = @tabulon_sql_mode');
@@ -190,16 +190,17 @@ class TabulonUndo extends TabulonPart
         return TabulonHtml::success_alert(htmlspecialchars($outcome['done'], ENT_NOQUOTES | ENT_SUBSTITUTE, 'UTF-8'));
     }
 
-    private static function outcome($refusal, $written = 0, $done = '')
+    // $why: the reason alone, for an undo that stopped part way.
+    private static function outcome($refusal, $written = 0, $done = '', $why = null)
     {
-        return array('refusal' => $refusal, 'written' => $written, 'done' => $done);
+        return array('refusal' => $refusal, 'written' => $written, 'done' => $done, 'why' => $why === null ? $refusal : $why);
     }
 
     // A statement the database refused: its words for the log, the undo's for the visitor.
     private function refused($failed, $written = 0)
     {
         $words = (new TabulonRefusal($this->db, $this->table, $this->fields))->words($failed['errno'], $failed['error'], 'save');
-        return self::outcome(TabulonMessages::text('undo_refused') . ' ' . $words, $written);
+        return self::outcome(TabulonMessages::text('undo_refused') . ' ' . $words, $written, '', $words);
     }
 
     // The record as an alert names it: by the page's key, else by the values of its identity.

@@ -166,6 +166,34 @@ class UndoTest extends RuntimeTestCase
         }
     }
 
+    public function engines()
+    {
+        return array('InnoDB' => array('InnoDB'), 'MyISAM' => array('MyISAM'));
+    }
+
+    // Another unique key than the identity, taken since by another row: InnoDB puts back nothing; MyISAM, which
+    // cannot take back the rows put back before it, says what it stored.
+    /** @dataProvider engines */
+    public function testAnUndoStoppedByAnotherKeyTakenSince($engine)
+    {
+        self::createPeople(array(array('Ann'), array('Bob'), array('Cid')));
+        self::sql("ALTER TABLE people ENGINE = $engine, ADD UNIQUE (name)");
+        $path = $this->publish(self::undoSettings(), 'undo-unique-' . strtolower($engine));
+        $after = $this->deleteChecked($path, array(1, 2));
+        self::sql("UPDATE people SET name = 'Bob' WHERE id = 3");
+        $why = 'Name: "Bob" is already taken by another record.';
+        $undone = $this->undo($after);
+        if ($engine === 'InnoDB') {
+            $this->assertStringContainsString(Markup::dangerAlert('The change could not be undone; nothing was changed. ' . $why),
+                $undone);
+            $this->assertSame(array('3'), array_column(self::people(), 'id'));
+        } else {
+            $this->assertStringContainsString(Markup::dangerAlert('This table cannot undo a change, so part of the undo is stored'
+                . ' although it stopped: ' . $why), $undone);
+            $this->assertSame(array('1', '3'), array_column(self::people(), 'id'));
+        }
+    }
+
     public function testAnotherFieldChangedSinceDoesNotStopTheUndoOfASave()
     {
         self::createPeople(array(array('Ann', 'Oslo')));

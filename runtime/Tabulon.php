@@ -60,6 +60,7 @@ class Tabulon
     private $request;
     private $table;
     private $access;
+    private $undoing;
 
     public function Render()
     {
@@ -297,7 +298,10 @@ class Tabulon
         if ($this->undo_seconds() === 0) {
             return null;
         }
-        return new TabulonUndo($this->db, $this->table, $this->request, $this->settings());
+        if ($this->undoing === null) {
+            $this->undoing = new TabulonUndo($this->db, $this->table, $this->request, $this->settings());
+        }
+        return $this->undoing;
     }
 
     // How long a change can be undone, in seconds; 0 for a page without undo.
@@ -315,6 +319,9 @@ class Tabulon
         self::open_session_again();
         $pending = isset($_SESSION[$key]) ? TabulonHtml::text($_SESSION[$key]) : '';
         $_SESSION[$key] = $alert . str_replace($alert, '', $pending);
+        if ($this->undoing !== null) {
+            $this->undoing->write_session();
+        }
         $this->content = '';
         echo TabulonHtml::redirect_script($this->request->listing_address(false));
     }

@@ -8,6 +8,10 @@ class TabulonUndo extends TabulonPart
     // The session keeps no undo larger than this (the serialized record, in bytes).
     const MOST_BYTES = 65536;
 
+    // What the change does to the session's undo, written once the session is open again after the database work
+    // (see write_session()): array('keep', the record or null for none) or array('used', the id of the record used).
+    private $session_write;
+
     private static function session_key($number)
     {
         return $number === 1 ? 'undo' : 'undo_' . $number;
@@ -76,8 +80,7 @@ class TabulonUndo extends TabulonPart
     // change too large to keep says so in its alert. Either way the visitor's earlier change can no longer be undone.
     public function offer($kind, $data, $alert)
     {
-        $key = self::session_key($this->request->number());
-        unset($_SESSION[$key]);
+        $this->session_write = array('keep', null);
         if ($kind === 'update') {
             // Only the columns the save changed are put back (with those the database changed with them).
             $before = array();
@@ -104,7 +107,7 @@ class TabulonUndo extends TabulonPart
             return self::with_extra($alert, htmlspecialchars(' ' . TabulonMessages::text('undo_too_large'), ENT_NOQUOTES
                 | ENT_SUBSTITUTE, 'UTF-8'));
         }
-        $_SESSION[$key] = $record;
+        $this->session_write = array('keep', $record);
         $object = $this->request->number() === 1 ? ''
             : self::hidden(TabulonRequest::OBJECT, (string)$this->request->number());
         return self::with_extra($alert, ' <form class="undo" style="display:inline" method="post" action="'
@@ -132,6 +135,22 @@ class TabulonUndo extends TabulonPart
         return hash('sha256', TabulonRequest::script_name() . "\0" . $this->request->number() . "\0" . $this->table->name());
     }
 
+    // Writes what the change did to the session's undo; the session holds it as the visitor's other tabs left it
+    // meanwhile, so a record used here goes only if it is still the one kept.
+    public function write_session()
+    {
+        if ($this->session_write === null || session_status() !== PHP_SESSION_ACTIVE) {
+            return;
+        }
+        $key = self::session_key($this->request->number());
+        list($what, $value) = $this->session_write;
+        if ($what === 'keep' && $value !== null) {
+            $_SESSION[$key] = $value;
+        } elseif ($what === 'keep' || isset($_SESSION[$key]['id']) && $_SESSION[$key]['id'] === $value) {
+            unset($_SESSION[$key]);
+        }
+    }
+
     // Undoes the change the post names; returns the alert.
     public function undo()
     {
@@ -143,7 +162,7 @@ class TabulonUndo extends TabulonPart
             return TabulonHtml::danger_alert(TabulonMessages::text('undo_none'));
         }
         // One undo of a change at most, whatever it comes to.
-        unset($_SESSION[$key]);
+        $this->session_write = array('used', $record['id']);
         if ($record['until'] < time()) {
             return TabulonHtml::danger_alert(TabulonMessages::text('undo_expired'));
         }

@@ -9,6 +9,7 @@ class UndoTest extends RuntimeTestCase
     {
         self::sql('DROP TABLE IF EXISTS hidden_cities');
         self::sql('DROP TABLE IF EXISTS wide');
+        self::sql('DROP TABLE IF EXISTS pets');
     }
 
     private static function undoSettings(array $changes = array(), $seconds = 60)
@@ -259,5 +260,36 @@ class UndoTest extends RuntimeTestCase
         // The session holds the last change only, whatever the visitor deleted before.
         $session = file_get_contents(getenv('TABULON_TEST_SESSIONS') . '/sess_' . $this->client->cookie(session_name()));
         $this->assertLessThan(4096, strlen($session));
+    }
+
+    public function testTheSecondObjectOfAPageDeletesAndUndoesOnlyItsOwnRows()
+    {
+        self::createPeople(array(array('Ann'), array('Bob')));
+        self::sql('CREATE TABLE pets (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(20))');
+        self::sql("INSERT INTO pets (name) VALUES ('Rex'), ('Tom')");
+        $pets = self::undoSettings(array('table' => 'pets', 'fields' => array(self::field('id', 'No.', 'editbox', 'no', 'yes', '', ''),
+            self::field('name', 'Pet', 'editbox', 'no', 'yes', '20', ''))));
+        $second = str_replace('<div id="' . PageBuilder::ELEMENT_ID . '">', '<div id="second">', PageBuilder::body($pets));
+        file_put_contents(getenv('TABULON_TEST_DOCROOT') . '/undo-two.php', PageBuilder::startOfPage()
+            . "<!DOCTYPE html>\r\n<html><body>\r\n" . PageBuilder::body(self::undoSettings()) . "\r\n" . $second
+            . "<!--end-->\r\n</body></html>\r\n");
+        $second = function ($body) {
+            return substr($body, strpos($body, '<div id="second">'));
+        };
+        $listing = $second($this->fetch('/undo-two.php'));
+        $this->assertStringContainsString('form="tabulon-bulk-2" name="tabulon_rows[]" value="' . self::encodeKey('2') . '"', $listing);
+        preg_match('#<form id="tabulon-bulk-2" class="bulk-delete" method="post" action="([^"]*)"[^>]*>(.*?)</form>#', $listing, $form);
+        $pairs = BrowserForm::pairs($form[2]);
+        $this->assertContains(array('tabulon', '2'), $pairs);
+        $pairs[] = array('tabulon_rows[]', self::encodeKey('2'));
+        $this->postRaw(html_entity_decode($form[1]), $pairs);
+        $this->assertSame(array('Rex'), array_column(self::rows('SELECT name FROM pets'), 'name'));
+        $this->assertCount(2, self::people());
+        $after = $second($this->fetch(html_entity_decode($form[1])));
+        list($action, $undo) = self::undoForm($after);
+        $this->assertContains(array('tabulon', '2'), $undo);
+        $this->postRaw($action, $undo);
+        $this->assertSame(array('Rex', 'Tom'), array_column(self::rows('SELECT name FROM pets ORDER BY id'), 'name'));
+        $this->assertCount(2, self::people());
     }
 }

@@ -202,13 +202,13 @@ std::wstring StartOfPageCode(const PvSettings& s)
     // A page that changes nothing needs no session; one that asks the site's condition starts the session the
     // site's login began (the visitor brings its cookie), so an anonymous visitor gets no cookie of ours. The
     // page's output is held back, so that no header has gone out while the runtime works and it can close the
-    // session before its database work and open it again for the alert after.
+    // session before its database work and open it again for the alert after; and so that the export can answer
+    // with a file in place of the page, dropping what the page printed before the object.
+    const std::wstring open = MayChange(s) || s.m_bAllowExport ? L"<?php\r\nob_start();\r\n" : L"<?php\r\n";
     if (!MayChange(s))
-        return L"<?php\r\n"
-               L"require_once(\"pv.tabulon.php\");\r\n"
-               L"?>\r\n";
-    return std::wstring(L"<?php\r\n"
-                        L"ob_start();\r\n") +
+        return open + L"require_once(\"pv.tabulon.php\");\r\n"
+                      L"?>\r\n";
+    return open +
            (s.m_strChangeCondition.empty() ? L"if (session_id() == \"\")\r\n"
                                            : L"if (session_id() == \"\" && isset($_COOKIE[session_name()]))\r\n") +
            L"{\r\n"

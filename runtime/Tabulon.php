@@ -61,6 +61,8 @@ class Tabulon
     private $table;
     private $access;
     private $undoing;
+    // Set when the answer is a file (see ExportRecords): the page's code after the object must not add to it.
+    private $sent_file = false;
 
     public function Render()
     {
@@ -86,13 +88,18 @@ class Tabulon
         }
         $guard->release();
 
-        echo $this->alert;
-        echo $this->content;
+        if (!$this->sent_file) {
+            echo $this->alert;
+            echo $this->content;
+        }
         if ($this->db !== null) {
             $this->db->close();
             $this->db = null;
         }
         $this->mysql_link = null;
+        if ($this->sent_file) {
+            exit;
+        }
     }
 
     private function render_view()
@@ -116,9 +123,10 @@ class Tabulon
         // Every form of the page carries the session's token: made now, while the session can still be written.
         TabulonRequest::token();
         // A refused action shows the listing, which takes the alert waiting in the session.
-        if ($refusal === '' && (!$this->writes_session_later() || self::may_open_session_again())) {
+        if ($refusal === '' && ($this->action === 'export' || !$this->writes_session_later()
+                || self::may_open_session_again())) {
             // The session's lock would hold the visitor's other tabs until the database work is done; a request
-            // that writes it afterwards opens it again for that write.
+            // that writes it afterwards opens it again for that write. The export writes nothing to it.
             self::close_session();
         }
 
@@ -133,7 +141,7 @@ class Tabulon
         $this->mysql_link = $this->db->link();
         // A listing describes the table from an empty result's metadata, kept for the next listings; the form and
         // the changes need the description whole, and always ask.
-        $listing = !in_array($this->action, array('new', 'edit', 'del', 'save', 'bulkdel', 'undo'), true);
+        $listing = !in_array($this->action, array('new', 'edit', 'del', 'save', 'bulkdel', 'undo', 'export'), true);
         $this->table = new TabulonTable($this->db, TabulonHtml::text($this->mysql_table),
             TabulonHtml::text($this->mysql_primary_key), $listing);
         if ($listing) {
@@ -173,6 +181,9 @@ class Tabulon
             case 'undo':
                 $this->UndoChange();
                 break;
+            case 'export':
+                $this->ExportRecords();
+                break;
             default:
                 $this->ShowRecords();
                 break;
@@ -182,6 +193,9 @@ class Tabulon
     // Why the page does not take this request's action from this visitor, '' when it may.
     private function access_refusal()
     {
+        if ($this->action === 'export') {
+            return $this->allow_export ? TabulonExport::unavailable() : TabulonMessages::text('not_allowed_export');
+        }
         $actions = array('new' => 'add', 'edit' => 'edit', 'del' => 'delete', 'bulkdel' => 'delete');
         if ($this->action === 'save') {
             $action = $this->request->posted_has('editrecord') ? 'edit' : 'add';
@@ -269,6 +283,28 @@ class Tabulon
         // A save that did not happen shows the form again with what the visitor typed, the focus on why.
         $this->alert .= $outcome['alert'] . TabulonHtml::focus_alert_script();
         $this->content = $form->posted_form($outcome['current']);
+    }
+
+    // The listing's view as a CSV file, which is the whole answer; when the rows cannot be read, the listing with
+    // an alert that says so.
+    public function ExportRecords()
+    {
+        $listing = new TabulonListing($this->db, $this->table, $this->request, $this->settings());
+        $export = new TabulonExport($this->db, $this->table, $listing, $this->fields());
+        try {
+            $sent = $export->send((bool)$this->export_bom);
+        } finally {
+            // A file cut short by a failure stays a file: the failure goes to the log, not into the file.
+            $this->sent_file = $export->started();
+        }
+        if ($sent === true) {
+            return;
+        }
+        $this->ShowRecords();
+        // The listing reads the same rows and says so itself when it cannot.
+        if (strpos($this->alert, TabulonHtml::danger_alert(TabulonMessages::text('listing_unreadable'))) === false) {
+            $this->alert .= $sent . TabulonHtml::focus_alert_script();
+        }
     }
 
     public function DeleteRecord()
@@ -454,6 +490,7 @@ class Tabulon
             'per_page' => (int)$this->items_per_page < 1 ? 10 : (int)$this->items_per_page,
             'bulk_delete' => (bool)$this->bulk_delete,
             'undo_seconds' => $this->undo_seconds(),
+            'export' => (bool)$this->allow_export,
         );
     }
 

@@ -141,6 +141,31 @@ class TabulonDatabase
         return $result;
     }
 
+    // Runs one statement whose rows the caller reads one by one as they come (mysqli_fetch_row), none of them
+    // kept: the mysqli_result, which the caller frees, or array('errno', 'error') when the statement failed. No other
+    // statement may go on the connection until the result is freed, so the character set is settled first.
+    public function stream($sql)
+    {
+        if (!$this->charset_known) {
+            $this->set_utf8mb4();
+        }
+        $answer = false;
+        try {
+            $answer = mysqli_query($this->link, $sql, MYSQLI_USE_RESULT);
+        } catch (Exception $e) {
+            $answer = false;
+        }
+        if ($answer instanceof mysqli_result) {
+            return $answer;
+        }
+        $errno = mysqli_errno($this->link);
+        $error = mysqli_error($this->link);
+        if (in_array($errno, self::$unreachable, true)) {
+            throw new TabulonUnreachable($errno . ' ' . $error, false);
+        }
+        return array('errno' => $errno, 'error' => $error !== '' ? $error : 'The database did not answer.');
+    }
+
     // Sends one statement on a connection in utf8mb4 and returns what mysqli_query() gives (false on an error). Text
     // beyond ASCII reads differently in another character set (and GBK, Big5 or SJIS would take the backslash of an
     // escaped quote as the second byte of a character): before such a statement goes out the connection must be

@@ -74,11 +74,13 @@ class TabulonListing extends TabulonPart
         return $found;
     }
 
-    private function render_page()
+    // What the view reads and how, from the request and the settings: the listed columns ('shown', in the
+    // configured order), the columns read ('read': the key, the identity's other columns and the listed ones, each
+    // once), the order ('order', with 'reversed' and the column it starts with) and the condition ('where': the
+    // search and the filter; 'conditions': the search's alone). The listing pages through it; the export reads it
+    // whole.
+    private function view()
     {
-        $script = TabulonHtml::escape(TabulonRequest::script_name());
-        $per_page = $this->per_page;
-        $entry = $this->request->entry($per_page);
         $key = $this->table->key();
         $sort = $this->request->sort_column();
         $sort_order = $this->request->sort_order();
@@ -91,10 +93,6 @@ class TabulonListing extends TabulonPart
             if ($this->is_listed($name) && $this->table->has_column($name)) {
                 $shown[] = $name;
             }
-        }
-        if ($this->table->error() !== '') {
-            $this->alert .= TabulonHtml::danger_alert(TabulonRefusal::unreadable('listing_unreadable', 0,
-                $this->table->error()));
         }
         $has_key = $this->table->has_column($key);
         $identity = $this->table->identity();
@@ -144,10 +142,52 @@ class TabulonListing extends TabulonPart
                 $conditions[] = '0';
             }
         }
-        $where = TabulonTable::where($conditions, $this->filter);
+        return array('shown' => $shown, 'read' => $read, 'order' => $order, 'reversed' => implode(', ', $reversed),
+            'order_column' => $order_column, 'conditions' => $conditions,
+            'where' => TabulonTable::where($conditions, $this->filter), 'search_column' => $search_column,
+            'search_value' => $search_value);
+    }
+
+    // The whole view for the export: array('sql' => the statement that reads every row of it, the listed columns
+    // whole, in the listing's order; 'shown' => those columns), or null when the table cannot be read.
+    public function export_view()
+    {
+        if ($this->table->error() !== '') {
+            return null;
+        }
+        $view = $this->view();
+        if (count($view['shown']) === 0) {
+            return array('sql' => '', 'shown' => array());
+        }
+        return array('sql' => 'SELECT ' . $this->select_list($view['shown'], 0) . ' FROM ' . $this->table->sql_name()
+            . $view['where'] . ' ORDER BY ' . $view['order'], 'shown' => $view['shown']);
+    }
+
+    private function render_page()
+    {
+        $script = TabulonHtml::escape(TabulonRequest::script_name());
+        $per_page = $this->per_page;
+        $entry = $this->request->entry($per_page);
+        $key = $this->table->key();
+        $sort = $this->request->sort_column();
+        $sort_order = $this->request->sort_order();
+        $query = $this->request->query();
+
+        $view = $this->view();
+        $shown = $view['shown'];
+        $read = $view['read'];
+        $order = $view['order'];
+        $order_column = $view['order_column'];
+        $where = $view['where'];
+        $search_column = $view['search_column'];
+        $search_value = $view['search_value'];
         $span = $this->identity_span($entry);
-        $keys_where = $span === '' ? $where : TabulonTable::where(array_merge($conditions, array($entry . ' < ' . $span)),
-            $this->filter);
+        $keys_where = $span === '' ? $where : TabulonTable::where(array_merge($view['conditions'],
+            array($entry . ' < ' . $span)), $this->filter);
+        if ($this->table->error() !== '') {
+            $this->alert .= TabulonHtml::danger_alert(TabulonRefusal::unreadable('listing_unreadable', 0,
+                $this->table->error()));
+        }
 
         $rows = array();
         $total = 0;
@@ -163,7 +203,7 @@ class TabulonListing extends TabulonPart
                     $entry = ($counted['count'] - 1) - ($counted['count'] - 1) % $per_page;
                     // Where the identity ends the order, the order is total and its reverse reads the last page
                     // from the other end, without passing every row before it once more.
-                    $page = $this->table->has_identity() ? $this->last_page($read, $where, implode(', ', $reversed), $entry,
+                    $page = $this->table->has_identity() ? $this->last_page($read, $where, $view['reversed'], $entry,
                         $counted['count']) : null;
                     if ($page === null) {
                         $page = $this->read_page($read, $where, $order, $order_column, $entry);
@@ -473,13 +513,14 @@ class TabulonListing extends TabulonPart
         return $pages > (PHP_INT_MAX - 1) / $per_page ? PHP_INT_MAX : $pages * $per_page + 1;
     }
 
-    // The columns read, long values cut in the database; the key and the identity whole, as they name the row.
-    private function select_list($read)
+    // The columns read, long values cut in the database at $cut bytes (0: whole); the key and the identity whole,
+    // as they name the row.
+    private function select_list($read, $cut = self::CELL_BYTES)
     {
         $expressions = array();
         foreach ($read as $name) {
             $whole = $this->table->is_key_column($name);
-            $expressions[] = $this->table->select_expression($name, $whole ? 0 : self::CELL_BYTES);
+            $expressions[] = $this->table->select_expression($name, $whole ? 0 : $cut);
         }
         return implode(', ', $expressions);
     }
@@ -573,14 +614,21 @@ class TabulonListing extends TabulonPart
         $add = $this->label('add_record');
         $handler_script = TabulonHtml::handler_address(TabulonRequest::script_name());
         $object = TabulonHtml::handler_address($this->request->object_param());
-        $bar = "<table>\n<tr>\n";
+        $bar = "<table>\n<tr>\n<td style=\"padding-left:0;width:100%\">";
         if ($add !== '') {
-            $bar .= '<td style="padding-left:0;width:100%"><button class="button" onclick="window.location=\''
+            $bar .= '<button class="button" onclick="window.location=\''
                 . $handler_script . '?entry=' . $entry . '&sort=' . $sort_link . '&q=' . $q_link . '&action=new' . $object
-                . '\'">' . $add . "</button></td>\n";
-        } else {
-            $bar .= "<td style=\"padding-left:0;width:100%\"></td>\n";
+                . '\'">' . $add . '</button>';
         }
+        if ($this->export) {
+            // The view as a file: the search and the sort of this listing; the answer is a download, so the page
+            // stays. It looks like a button, so Space works on it as on one.
+            $bar .= ($add !== '' ? ' ' : '') . '<a class="button button-export" role="button"'
+                . ' onkeydown="if(event.key===\' \'){event.preventDefault();this.click();}" href="' . $script
+                . '?sort=' . $sort_link . '&q=' . $q_link . '&action=export' . $this->request->object_param() . '">'
+                . TabulonHtml::escape(TabulonMessages::text('export')) . '</a>';
+        }
+        $bar .= "</td>\n";
         $bar .= "<td style=\"padding-right:0;text-align:right;white-space:nowrap\">\n"
             . '<form method="get" onsubmit="return mysqlSearch(this);" accept-charset="UTF-8" action="' . $script . "\">\n"
             // The search of every object after the first names it, as its links do.
@@ -653,9 +701,31 @@ class TabulonListing extends TabulonPart
         return $html . "</ul>\n</nav>\n";
     }
 
-    // A stored value as the listing shows it: a checkbox's as the page's Yes or No, a combobox's as the text of
-    // its option, a date and a decimal number in the page's form; every other value as stored (the form always
-    // shows the stored form).
+    private $names = array();
+
+    // The names the page gives stored values of column $column, as stored value => name: a combobox's options by
+    // their texts (the first option of a value counts); empty for a column whose values are their own names. The
+    // listing shows such a value by its name, and the export writes it so.
+    public function value_names($column)
+    {
+        if (!isset($this->names[$column])) {
+            $names = array();
+            $field = isset($this->fields[$column]) ? $this->fields[$column] : null;
+            if (TabulonRecordForm::field_type($field) === 'combobox') {
+                foreach (TabulonRecordForm::options($field) as $option) {
+                    if (!isset($names[$option[0]])) {
+                        $names[$option[0]] = $option[1];
+                    }
+                }
+            }
+            $this->names[$column] = $names;
+        }
+        return $this->names[$column];
+    }
+
+    // A stored value as the listing shows it: a checkbox's as the page's Yes or No, a value with a name by its name
+    // (see value_names), a date and a decimal number in the page's form; every other value as stored (the form
+    // always shows the stored form).
     private function shown_value($column, $value)
     {
         $field = isset($this->fields[$column]) ? $this->fields[$column] : null;
@@ -663,12 +733,9 @@ class TabulonListing extends TabulonPart
         if ($type === 'checkbox') {
             return TabulonMessages::text(TabulonRecordForm::is_ticked($value) ? 'yes' : 'no');
         }
-        if ($type === 'combobox') {
-            foreach (TabulonRecordForm::options($field) as $option) {
-                if ($option[0] === (string)$value) {
-                    return $option[1];
-                }
-            }
+        $names = $this->value_names($column);
+        if (isset($names[(string)$value])) {
+            return $names[(string)$value];
         }
         $described = $this->table->column($column);
         if ($described === null) {

@@ -13,6 +13,8 @@ abstract class TabulonPart
     protected $per_page;
     protected $bulk_delete;
     protected $undo_seconds;
+    // Whether the page offers its view as a file.
+    protected $export;
 
     public function __construct($db, $table, $request, $settings)
     {
@@ -26,6 +28,7 @@ abstract class TabulonPart
         $this->per_page = $settings['per_page'];
         $this->bulk_delete = !empty($settings['bulk_delete']);
         $this->undo_seconds = isset($settings['undo_seconds']) ? (int)$settings['undo_seconds'] : 0;
+        $this->export = !empty($settings['export']);
     }
 
     // What records this part's change for an undo (TabulonUndo), null when the page has none.

@@ -2,7 +2,7 @@
 # with its own "<?php" line so that it reads as PHP on its own; the published file keeps only the first one.
 set(TABULON_RUNTIME_PARTS Tabulon TabulonErrorGuard TabulonHtml TabulonUnreachable TabulonDatabase TabulonRequest
     TabulonTable TabulonValueCheck TabulonMessages TabulonRefusal TabulonAccess TabulonPart TabulonListing
-    TabulonRecordForm TabulonSaving TabulonBulkDelete TabulonUndo)
+    TabulonRecordForm TabulonSaving TabulonBulkDelete TabulonUndo TabulonExport)
 set(TABULON_RUNTIME_SOURCES)
 foreach(part ${TABULON_RUNTIME_PARTS})
     list(APPEND TABULON_RUNTIME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${part}.php)

@@ -8,6 +8,7 @@ class HttpClient
     private $port;
     private $cookies = array();
     private $timeout = 60;
+    private $head = array();
 
     public function __construct($host, $port)
     {
@@ -80,6 +81,7 @@ class HttpClient
             throw new RuntimeException('incomplete HTTP response');
         }
         $head = explode("\r\n", substr($response, 0, $split));
+        $this->head = $head;
         if (!preg_match('#^HTTP/\d\.\d (\d+)#', $head[0], $status)) {
             throw new RuntimeException('bad HTTP status line: ' . $head[0]);
         }
@@ -95,6 +97,17 @@ class HttpClient
     public function setTimeout($seconds)
     {
         $this->timeout = $seconds;
+    }
+
+    // The value of header $name in the last answer, null when it had none.
+    public function header($name)
+    {
+        foreach ($this->head as $line) {
+            if (stripos($line, $name . ':') === 0) {
+                return trim(substr($line, strlen($name) + 1));
+            }
+        }
+        return null;
     }
 
     public function cookie($name)

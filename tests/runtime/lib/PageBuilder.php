@@ -12,15 +12,16 @@ class PageBuilder
 
     // As the object writes it: with a session, none on a page that changes nothing, and only the session the visitor
     // brings on a page with a change condition.
+    // A page that may change rows, or that has the export, holds its output back from the start.
     public static function startOfPage(array $s = array())
     {
         $access = self::access($s);
-        if (!$access['allow_add'] && !$access['allow_edit'] && !$access['allow_delete']) {
-            return self::lines(array('<?php', 'require_once("pv.tabulon.php");', '?>'));
+        $changes = $access['allow_add'] || $access['allow_edit'] || $access['allow_delete'];
+        $open = $changes || !empty($s['allow_export']) ? array('<?php', 'ob_start();') : array('<?php');
+        if (!$changes) {
+            return self::lines(array_merge($open, array('require_once("pv.tabulon.php");', '?>')));
         }
-        return self::lines(array(
-            '<?php',
-            'ob_start();',
+        return self::lines(array_merge($open, array(
             $access['change_condition'] === '' ? 'if (session_id() == "")'
                 : 'if (session_id() == "" && isset($_COOKIE[session_name()]))',
             '{',
@@ -28,7 +29,7 @@ class PageBuilder
             '}',
             'require_once("pv.tabulon.php");',
             '?>',
-        ));
+        )));
     }
 
     // Who may change what, at the defaults where $s does not say: allow_add, allow_edit, allow_delete (booleans),
@@ -66,7 +67,7 @@ class PageBuilder
 
     // $s holds the designer's settings: database, server, username, password, table, filter (a PHP expression,
     // '' for none), primary_key, fields (each name, title, description, type, required, listview, extra as the
-    // field editor stores them), rows_per_page and labels (by label key).
+    // field editor stores them), rows_per_page, labels (by label key) and, when given, allow_export and export_bom.
     public static function body(array $s)
     {
         $text = self::lines(array(
@@ -95,6 +96,13 @@ class PageBuilder
         // The page's texts beyond the labels, as the page code writes those of a language other than English.
         foreach (isset($s['texts']) ? $s['texts'] : array() as $id => $value) {
             $text .= "\$tabledit->texts['" . $id . "'] = '" . self::literal($value) . "';\r\n";
+        }
+        // The grid's features that differ from today's page, as the page code writes them.
+        if (!empty($s['allow_export'])) {
+            $text .= "\$tabledit->allow_export = true;\r\n";
+        }
+        if (isset($s['export_bom']) && !$s['export_bom']) {
+            $text .= "\$tabledit->export_bom = false;\r\n";
         }
         $text .= "\$tabledit->Render();\r\n?>\r\n</div>";
         return str_replace('$ID$', self::ELEMENT_ID, $text);

@@ -185,7 +185,16 @@ TEST(Generators, TheGridGainsALineForEachFeatureTurnedOn)
                             L"$tabledit->phone_cards = true;\r\n"
                             L"$tabledit->undo_seconds = 60;\r\n");
     EXPECT_EQ(pv::BodyCode(grid), expected);
+    // A page that changes rows holds its output back already; the export makes a page that changes none hold it
+    // back too, with the same line first. No other feature changes the start block.
     EXPECT_EQ(pv::StartOfPageCode(grid), ReadGolden("start"));
+    PvSettings readOnly = Imported("readonly.settings");
+    readOnly.m_bAllowExport = 1;
+    std::wstring heldBack = ReadGolden("readonly.start");
+    heldBack.insert(heldBack.find(L"\r\n") + 2, L"ob_start();\r\n");
+    EXPECT_EQ(pv::StartOfPageCode(readOnly), heldBack);
+    readOnly.m_bAllowExport = 0;
+    EXPECT_EQ(pv::StartOfPageCode(readOnly), ReadGolden("readonly.start"));
 }
 
 TEST(Generators, ThePluginAddressNamesTheFolderAsGiven)

@@ -1,0 +1,212 @@
+<?php
+// The listing's view as a CSV file: RFC 4180's quoting, UTF-8 with or without a byte order mark, the header row
+// of titles, the filter, search and sort of the listing applied, and the export refused where the page offers none.
+
+class ExportTest extends RuntimeTestCase
+{
+    private static function exportSettings(array $changes = array())
+    {
+        return self::settings(array_merge(array('allow_export' => true), $changes));
+    }
+
+    // Requests $path and returns the body of an answer that must be a CSV file.
+    private function download($path)
+    {
+        list($status, $body) = $this->client->get($path);
+        $this->assertSame(200, $status, $body);
+        $this->assertSame('text/csv; charset=utf-8', $this->client->header('Content-Type'), $body);
+        $this->assertStringStartsWith('attachment; filename=', (string)$this->client->header('Content-Disposition'));
+        $this->assertStringContainsString('no-store', (string)$this->client->header('Cache-Control'));
+        $this->assertSame('nosniff', $this->client->header('X-Content-Type-Options'));
+        return $body;
+    }
+
+    // The cells table: one text column of awkward values, a number and a date.
+    private static function createCells(array $values)
+    {
+        self::sql('DROP TABLE IF EXISTS cells');
+        self::sql('CREATE TABLE cells (id INT AUTO_INCREMENT PRIMARY KEY, v TEXT NULL, n DECIMAL(8,2) NULL, d DATE NULL,'
+            . ' b VARBINARY(8) NULL) CHARACTER SET utf8mb4');
+        $insert = self::db()->prepare('INSERT INTO cells (v) VALUES (?)');
+        foreach ($values as $value) {
+            $insert->bind_param('s', $value);
+            $insert->execute();
+        }
+    }
+
+    private static function cellsSettings(array $changes = array())
+    {
+        return self::exportSettings(array_merge(array('table' => 'cells', 'fields' => array(
+            self::field('id', 'No.', 'editbox', 'no', 'yes', '11', ''),
+            self::field('v', 'Value', 'textarea', 'no', 'yes', '1000', ''),
+        )), $changes));
+    }
+
+    public function testEachValueIsOneFieldAsRfc4180QuotesIt()
+    {
+        // Stored value => the field the file holds for it.
+        $cases = array(
+            array('plain', 'plain'),
+            array('a,b', '"a,b"'),
+            array('say "hi"', '"say ""hi"""'),
+            array("two\r\nlines", "\"two\r\nlines\""),
+            array("line\nfeed", "\"line\nfeed\""),
+            array("carriage\rreturn", "\"carriage\rreturn\""),
+            array('a;b', '"a;b"'),
+            array('', '""'),
+            array(null, ''),
+            array(' blanks kept ', ' blanks kept '),
+            array("Ελληνικά 日本語 \u{1F4DA}\u{1F30D}", "Ελληνικά 日本語 \u{1F4DA}\u{1F30D}"),
+            // What a spreadsheet would take for a formula opens as text.
+            array('=HYPERLINK("http://x.test","click")', '"\'=HYPERLINK(""http://x.test"",""click"")"'),
+            array('+49 30 1234', "'+49 30 1234"),
+            array('-2+3', "'-2+3"),
+            array('@SUM(A1)', "'@SUM(A1)"),
+            array("\t=1", "'\t=1"),
+            array("\r=1", "\"'\r=1\""),
+            array('a=b', 'a=b'),
+        );
+        self::createCells(array_column($cases, 0));
+        $file = $this->download($this->publish(self::cellsSettings()) . '?action=export&sort=id:asc');
+        $expected = "\xEF\xBB\xBFNo.,Value\r\n";
+        foreach ($cases as $i => $case) {
+            $expected .= ($i + 1) . ',' . $case[1] . "\r\n";
+        }
+        $this->assertSame(bin2hex($expected), bin2hex($file));
+        $this->assertSame('attachment; filename="cells.csv"; filename*=UTF-8\'\'cells.csv',
+            $this->client->header('Content-Disposition'));
+    }
+
+    public function testNumbersDatesAndBytesAreWrittenAsStoredAndTitlesAsText()
+    {
+        self::createCells(array('x', 'y', 'z'));
+        self::sql("UPDATE cells SET n = -12.50, d = '2001-03-15', b = X'41FF00' WHERE id = 1");
+        self::sql("UPDATE cells SET n = 0, b = 'ok' WHERE id = 2");
+        $settings = self::cellsSettings(array('fields' => array(
+            self::field('v', '<b>Value</b>, "quoted"', 'editbox', 'no', 'yes', '10', ''),
+            self::field('n', '=Amount', 'editbox', 'no', 'yes', '10', ''),
+            self::field('d', 'Day &amp; date', 'date', 'no', 'yes', '', ''),
+            self::field('b', 'Bytes', 'editbox', 'no', 'yes', '8', ''),
+            self::field('id', 'No.', 'editbox', 'no', 'no', '11', ''),
+        ), 'export_bom' => false));
+        $file = $this->download($this->publish($settings) . '?action=export&sort=v:asc');
+        $this->assertSame("\"Value, \"\"quoted\"\"\",'=Amount,Day & date,Bytes\r\n"
+            . "x,-12.50,2001-03-15,0x41ff00\r\n"
+            . "y,0.00,,ok\r\n"
+            . "z,,,\r\n", $file);
+    }
+
+    public function testTheFileHoldsEveryRowOfTheListingsViewInItsOrder()
+    {
+        self::createNumberedPeople(40);
+        self::sql("UPDATE people SET city = 'Hidden' WHERE id IN (3, 13)");
+        self::sql("UPDATE people SET kind = NULL, notes = 'never listed' WHERE id = 11");
+        $settings = self::exportSettings(array('filter' => '"city <> \'Hidden\'"'));
+        $settings['fields'][3] = self::field('kind', 'Kind', 'combobox', 'no', 'yes', ',a=Odd,b=Even', '');
+        $path = $this->publish($settings);
+        // The rows the listing's search finds, on all its pages, sorted as the listing sorts them.
+        $file = $this->download($path . '?action=export&sort=name:desc&q=name:Person%201&entry=10');
+        $expected = "\xEF\xBB\xBFNo.,Name,City,Kind,Active\r\n";
+        foreach (array(19, 18, 17, 16, 15, 14, 12, 11, 10, 1) as $id) {
+            $kind = $id === 11 ? '' : ($id % 2 ? 'Odd' : 'Even');
+            $expected .= "$id,Person $id,City $id,$kind," . ($id % 2) . "\r\n";
+        }
+        $this->assertSame($expected, $file);
+        // The listing of the same address shows the first of those rows.
+        $listing = $this->view($path . '?sort=name:desc&q=name:Person%201');
+        $this->assertSame(array('19', '18', '17', '16', '15', '14', '12', '11', '10', '1'), self::listedKeys($listing));
+        // A search of a column that is no field finds nothing, as in the listing: the header row alone.
+        $this->assertSame("\xEF\xBB\xBFNo.,Name,City,Kind,Active\r\n", $this->download($path . '?action=export&q=other:x'));
+    }
+
+    public function testTheListingOffersTheFileOfWhatItShows()
+    {
+        self::createNumberedPeople(3);
+        $path = $this->publish(self::exportSettings());
+        $listing = $this->view($path . '?sort=city:desc&q=name:Person');
+        $this->assertStringContainsString('<td style="padding-left:0;width:100%"><button class="button" onclick="window.location='
+            . '\'' . $path . '?entry=0&sort=city:DESC&q=name%3APerson&action=new\'">Add Record</button> <a class="button button-export"'
+            . ' role="button" onkeydown="if(event.key===\' \'){event.preventDefault();this.click();}" href="' . $path
+            . '?sort=city:DESC&q=name%3APerson&action=export">Export CSV</a></td>', $listing);
+        preg_match('/<a class="button button-export"[^>]* href="([^"]*)"/', $listing, $link);
+        $file = $this->download(html_entity_decode($link[1]));
+        $this->assertSame("\xEF\xBB\xBFNo.,Name,City,Kind,Active\r\n3,Person 3,City 3,a,1\r\n2,Person 2,City 2,b,0\r\n"
+            . "1,Person 1,City 1,a,1\r\n", $file);
+
+        // In the page's language.
+        $german = $this->publish(self::exportSettings(array('texts' => array('export' => 'CSV exportieren'))), 'german');
+        $this->assertStringContainsString('&action=export">CSV exportieren</a>', $this->view($german));
+    }
+
+    public function testAPageWithoutTheExportRefusesItInWords()
+    {
+        self::createNumberedPeople(3);
+        foreach (array(self::settings(), self::settings(array('allow_add' => false, 'allow_edit' => false,
+            'allow_delete' => false))) as $i => $settings) {
+            $path = $this->publish($settings, 'no-export-' . $i);
+            $this->assertStringNotContainsString('action=export', $this->view($path));
+            list($status, $body) = $this->client->get($path . '?action=export');
+            $this->assertSame(200, $status);
+            $this->assertSame('text/html; charset=UTF-8', $this->client->header('Content-Type'));
+            $this->assertNull($this->client->header('Content-Disposition'));
+            $this->assertStringContainsString('role="alert">Exporting records is not allowed on this page.', $body);
+            $this->assertSame(array('3', '2', '1'), self::listedKeys(self::objectOutput($body)));
+        }
+    }
+
+    public function testAReadOnlyPageExportsWithoutASession()
+    {
+        self::createNumberedPeople(2);
+        $path = $this->publish(self::exportSettings(array('allow_add' => false, 'allow_edit' => false,
+            'allow_delete' => false)));
+        $this->assertSame("\xEF\xBB\xBFNo.,Name,City,Kind,Active\r\n2,Person 2,City 2,b,0\r\n1,Person 1,City 1,a,1\r\n",
+            $this->download($path . '?action=export'));
+        $this->assertNull($this->client->header('Set-Cookie'));
+    }
+
+    // The rows the site's row condition gives a visitor to change are not the rows they may read: those are the
+    // listing's, the filter's, whoever asks.
+    public function testTheRowConditionNarrowsChangesNotTheFile()
+    {
+        self::createNumberedPeople(3);
+        $path = $this->publish(self::exportSettings(array('row_condition' => '"id = 2"', 'filter' => '"id < 3"')));
+        $this->assertSame("\xEF\xBB\xBFNo.,Name,City,Kind,Active\r\n2,Person 2,City 2,b,0\r\n1,Person 1,City 1,a,1\r\n",
+            $this->download($path . '?action=export'));
+    }
+
+    public function testAPageThatSentOutputBeforeTheObjectCannotSendAFile()
+    {
+        self::createNumberedPeople(1);
+        $path = $this->publish(self::exportSettings());
+        $file = getenv('TABULON_TEST_DOCROOT') . $path;
+        // A start block that lets the page's output go at once, as one edited by hand might.
+        file_put_contents($file, str_replace("ob_start();\r\n", "while (ob_get_level() > 0) {\r\n    ob_end_flush();\r\n}\r\n"
+            . "echo '<!-- the site -->';\r\nflush();\r\n", file_get_contents($file)));
+        list($status, $body) = $this->client->get($path . '?action=export');
+        $this->assertSame(200, $status);
+        $this->assertNull($this->client->header('Content-Disposition'));
+        $this->assertStringContainsString('role="alert">This page cannot send its records as a file.', $body);
+        $this->assertSame(array('1'), self::listedKeys(self::objectOutput($body)));
+    }
+
+    // The rows go out as they come from the server: a file many times PHP's memory limit leaves it untouched.
+    public function testAFileLargerThanTheMemoryLimitStreams()
+    {
+        self::createPeople();
+        self::sql("INSERT INTO people (name, notes) SELECT CONCAT('Person ', seq), REPEAT('c', 200) FROM seq_1_to_60000");
+        $path = $this->publish(self::exportSettings(array('fields' => array(
+            self::field('id', 'No.', 'editbox', 'no', 'yes', '11', ''),
+            self::field('notes', 'Notes', 'textarea', 'no', 'yes', '200', ''),
+        ))));
+        $file = getenv('TABULON_TEST_DOCROOT') . $path;
+        file_put_contents($file, str_replace("ob_start();\r\n", "ob_start();\r\nini_set('memory_limit', '8M');\r\n",
+            file_get_contents($file)));
+        $this->client->setTimeout(120);
+        $body = $this->download($path . '?action=export&sort=id:asc');
+        $this->assertGreaterThan(12000000, strlen($body));
+        $lines = explode("\r\n", $body);
+        $this->assertSame(60002, count($lines));
+        $this->assertSame('60000,' . str_repeat('c', 200), $lines[60000]);
+        $this->assertSame('', $lines[60001]);
+    }
+}

@@ -293,11 +293,16 @@ class Tabulon
         $export = new TabulonExport($this->db, $this->table, $listing, $this->fields());
         try {
             $sent = $export->send((bool)$this->export_bom);
-        } finally {
+        } catch (Exception $e) {
             // A file cut short by a failure stays a file: the failure goes to the log, not into the file.
             $this->sent_file = $export->started();
+            throw $e;
+        } catch (Throwable $e) {
+            $this->sent_file = $export->started();
+            throw $e;
         }
         if ($sent === true) {
+            $this->sent_file = true;
             return;
         }
         $this->ShowRecords();

@@ -149,8 +149,8 @@ class TabulonExport
     // before is dropped.
     private static function start_file($table)
     {
-        while (ob_get_level() > 0) {
-            ob_end_clean();
+        // A buffer that cannot be dropped (one a site started without letting it be removed) ends the loop.
+        while (ob_get_level() > 0 && @ob_end_clean()) {
         }
         $limit = (int)ini_get('max_execution_time');
         if ($limit > 0) {

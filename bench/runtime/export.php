@@ -100,9 +100,11 @@ foreach ($counts as $table => $count) {
         throw new RuntimeException("the export of $table is not the whole table: " . var_export(array($first, $second,
             $lines + 1), true));
     }
-    $peaks[$table] = $peak($table);
     $sizes[$table] = filesize($file);
     unlink($file);
+    // The peak of a request that finds the runtime compiled and cached, as a site's requests do.
+    $export($table, '/dev/null');
+    $peaks[$table] = $peak($table);
 }
 $client('rows_1m', '/dev/null');
 

@@ -72,8 +72,9 @@ class TabulonExport
     }
 
     // The rows of $result after $piece, which they are written in pieces after; returns the last piece unsent.
-    // A value is written by how its column holds it: numbers, dates and times as they are (none holds a character
-    // that needs quoting or can start a formula), text through field(), bytes as text when they are UTF-8.
+    // A value with a name (see TabulonListing::value_names) is written by its name; any other by how its column
+    // holds it: numbers, dates and times as they are (none holds a character that needs quoting or can start a
+    // formula, and a negative number stays a number), text through field(), bytes as text when they are UTF-8.
     private function write_rows($result, $shown, $piece)
     {
         $kinds = array();
@@ -84,19 +85,20 @@ class TabulonExport
                 array('date', 'datetime', 'timestamp', 'time', 'year'), true)) ? 0 : ($column !== null
                 && $column['binary'] ? 2 : 1);
             $names[$i] = $this->listing->value_names($name);
-            if (count($names[$i]) > 0) {
-                $kinds[$i] = 1;
-            }
         }
         $limit = (int)ini_get('max_execution_time');
         $link = $this->db->link();
         while (($row = mysqli_fetch_row($result)) !== null && $row !== false) {
             foreach ($row as $i => $value) {
-                if ($value === null || $kinds[$i] === 0) {
+                if ($value === null) {
                     continue;
                 }
                 if (isset($names[$i][$value])) {
-                    $value = $names[$i][$value];
+                    $row[$i] = self::field($names[$i][$value]);
+                    continue;
+                }
+                if ($kinds[$i] === 0) {
+                    continue;
                 }
                 if ($kinds[$i] === 2 && !preg_match('//u', $value)) {
                     $row[$i] = '0x' . bin2hex($value);

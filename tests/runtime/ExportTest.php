@@ -77,14 +77,15 @@ class ExportTest extends RuntimeTestCase
             $this->client->header('Content-Disposition'));
     }
 
-    public function testNumbersDatesAndBytesAreWrittenAsStoredAndTitlesAsText()
+    public function testNumbersDatesAndBytesAreWrittenAsStoredNamesByNameAndTitlesAsText()
     {
         self::createCells(array('x', 'y', 'z'));
         self::sql("UPDATE cells SET n = -12.50, d = '2001-03-15', b = X'41FF00' WHERE id = 1");
         self::sql("UPDATE cells SET n = 0, b = 'ok' WHERE id = 2");
         $settings = self::cellsSettings(array('fields' => array(
             self::field('v', '<b>Value</b>, "quoted"', 'editbox', 'no', 'yes', '10', ''),
-            self::field('n', '=Amount', 'editbox', 'no', 'yes', '10', ''),
+            // A value with a name is written by it; one without stays the number it is.
+            self::field('n', '=Amount', 'combobox', 'no', 'yes', ',0.00=Zero,-1.00=Minus one', ''),
             self::field('d', 'Day &amp; date', 'date', 'no', 'yes', '', ''),
             self::field('b', 'Bytes', 'editbox', 'no', 'yes', '8', ''),
             self::field('id', 'No.', 'editbox', 'no', 'no', '11', ''),
@@ -92,7 +93,7 @@ class ExportTest extends RuntimeTestCase
         $file = $this->download($this->publish($settings) . '?action=export&sort=v:asc');
         $this->assertSame("\"Value, \"\"quoted\"\"\",'=Amount,Day & date,Bytes\r\n"
             . "x,-12.50,2001-03-15,0x41ff00\r\n"
-            . "y,0.00,,ok\r\n"
+            . "y,Zero,,ok\r\n"
             . "z,,,\r\n", $file);
     }
 
@@ -187,6 +188,42 @@ class ExportTest extends RuntimeTestCase
         $this->assertNull($this->client->header('Content-Disposition'));
         $this->assertStringContainsString('role="alert">This page cannot send its records as a file.', $body);
         $this->assertSame(array('1'), self::listedKeys(self::objectOutput($body)));
+    }
+
+    // The export closes the visitor's session before it asks the database: while its rows are held up (here by a
+    // lock on the table), the same visitor's other pages are not held by the session's lock.
+    public function testTheSessionIsFreeWhileTheRowsAreRead()
+    {
+        self::createNumberedPeople(3);
+        self::createCells(array('free'));
+        $path = $this->publish(self::exportSettings());
+        $other = $this->publish(self::cellsSettings(), 'other');
+        // A delete whose alert waits in the session for the next listing, which the export leaves to it.
+        $this->postForm($path, array(array('action', 'del'), array('tabulon_key', self::encodeKey(1))));
+        $this->assertNotNull($this->client->cookie(session_name()), 'the visitor has a session');
+        $locker = new mysqli('localhost', 'root', '', getenv('TABULON_TEST_DATABASE'), 0, getenv('TABULON_TEST_SOCKET'));
+        $locker->query('LOCK TABLES people WRITE');
+        try {
+            $export = $this->client->send($path . '?action=export');
+            $waiting = 0;
+            for ($tries = 0; $tries < 300 && $waiting === 0; $tries++) {
+                usleep(100000);
+                $waiting = (int)self::sql("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = '"
+                    . getenv('TABULON_TEST_USER') . "' AND STATE LIKE 'Waiting for table%'")->fetch_row()[0];
+            }
+            $this->assertSame(1, $waiting, 'the export waits for the table');
+            $this->client->setTimeout(20);
+            // The visitor's next listing, which takes the alert the export left waiting.
+            $listing = $this->view($other);
+            $this->assertStringContainsString('<td>free</td>', $listing);
+            $this->assertStringContainsString('role="alert">Deleted: No. => 1', $listing);
+        } finally {
+            $locker->query('UNLOCK TABLES');
+            $locker->close();
+        }
+        list($status, $file) = $this->client->receive($export);
+        $this->assertSame(200, $status);
+        $this->assertSame("\xEF\xBB\xBFNo.,Name,City,Kind,Active\r\n3,Person 3,City 3,a,1\r\n2,Person 2,City 2,b,0\r\n", $file);
     }
 
     // The rows go out as they come from the server: a file many times PHP's memory limit leaves it untouched.

@@ -226,6 +226,38 @@ class ExportTest extends RuntimeTestCase
         $this->assertSame("\xEF\xBB\xBFNo.,Name,City,Kind,Active\r\n3,Person 3,City 3,a,1\r\n2,Person 2,City 2,b,0\r\n", $file);
     }
 
+    // A file whose rows stop coming (here: the server ends the page's connection while the visitor reads) cannot
+    // become an alert any more: its last line says that it is cut short.
+    public function testAFileCutShortSaysSoInItsLastLine()
+    {
+        self::createPeople();
+        self::sql("INSERT INTO people (name, notes) SELECT CONCAT('Person ', seq), REPEAT('n', 1000) FROM seq_1_to_60000");
+        $path = $this->publish(self::exportSettings(array('fields' => array(
+            self::field('id', 'No.', 'editbox', 'no', 'yes', '11', ''),
+            self::field('notes', 'Notes', 'textarea', 'no', 'yes', '1000', ''),
+        ))));
+        $socket = stream_socket_client('tcp://127.0.0.1:' . getenv('TABULON_TEST_HTTP_PORT'), $errno, $error, 10);
+        stream_set_timeout($socket, 60);
+        fwrite($socket, "GET $path?action=export HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        // The first rows have come; the rest wait for this reader, 60 MB being more than the buffers between hold.
+        $begun = fread($socket, 65536);
+        $this->assertStringContainsString("text/csv", $begun);
+        $thread = 0;
+        for ($tries = 0; $tries < 300 && $thread === 0; $tries++) {
+            $row = self::sql("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '" . getenv('TABULON_TEST_USER')
+                . "' AND COMMAND = 'Query'")->fetch_row();
+            $thread = $row === null ? 0 : (int)$row[0];
+            usleep($thread === 0 ? 100000 : 0);
+        }
+        $this->assertGreaterThan(0, $thread, 'the export reads its rows');
+        self::sql("KILL CONNECTION $thread");
+        $rest = stream_get_contents($socket);
+        fclose($socket);
+        $this->assertLessThan(60000 * 1000, strlen($begun . $rest));
+        $this->assertStringEndsWith("\r\nThe export stopped early: not every record could be read.\r\n", $rest);
+        $this->assertStringNotContainsString('<', $rest, 'nothing of the page follows');
+    }
+
     // The rows go out as they come from the server: a file many times PHP's memory limit leaves it untouched.
     public function testAFileLargerThanTheMemoryLimitStreams()
     {

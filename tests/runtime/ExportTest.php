@@ -226,6 +226,24 @@ class ExportTest extends RuntimeTestCase
         $this->assertSame("\xEF\xBB\xBFNo.,Name,City,Kind,Active\r\n3,Person 3,City 3,a,1\r\n2,Person 2,City 2,b,0\r\n", $file);
     }
 
+    // On a page of two objects the file is the second one's alone, with nothing of the first one's listing, which
+    // ran before it; the first one's own export is its own table.
+    public function testEachObjectOfAPageExportsItsOwnView()
+    {
+        self::createNumberedPeople(2);
+        self::createCells(array('only'));
+        $second = str_replace('<div id="' . PageBuilder::ELEMENT_ID . '">', '<div id="second">',
+            PageBuilder::body(self::cellsSettings()));
+        file_put_contents(getenv('TABULON_TEST_DOCROOT') . '/two-exports.php', PageBuilder::startOfPage(self::exportSettings())
+            . "<!DOCTYPE html>\r\n<html><body>\r\n" . PageBuilder::body(self::exportSettings()) . "\r\n" . $second
+            . "\r\n</body></html>\r\n");
+        list(, $page) = $this->client->get('/two-exports.php');
+        $this->assertStringContainsString('href="/two-exports.php?sort=:&q=&action=export&tabulon=2">Export CSV</a>', $page);
+        $this->assertSame("\xEF\xBB\xBFNo.,Value\r\n1,only\r\n", $this->download('/two-exports.php?sort=:&q=&action=export&tabulon=2'));
+        $this->assertSame("\xEF\xBB\xBFNo.,Name,City,Kind,Active\r\n2,Person 2,City 2,b,0\r\n1,Person 1,City 1,a,1\r\n",
+            $this->download('/two-exports.php?sort=:&q=&action=export'));
+    }
+
     // A file whose rows stop coming (here: the server ends the page's connection while the visitor reads) cannot
     // become an alert any more: its last line says that it is cut short.
     public function testAFileCutShortSaysSoInItsLastLine()

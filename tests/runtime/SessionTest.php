@@ -78,16 +78,28 @@ class SessionTest extends RuntimeTestCase
     // still reaches the next listing, above the one that the other tab's save stored while the change waited.
     public function testSecondRequestOfTheVisitorRunsWhileTheFirstOneChangesARow()
     {
-        foreach (array('save' => 'Saved: No. => 1', 'delete' => 'Deleted: No. => 1') as $change => $alert) {
+        // A page behind the site's own login changes only for a visitor whose session the login marked: the session
+        // opened again after the change still is that one.
+        file_put_contents(getenv('TABULON_TEST_DOCROOT') . '/session-login.php',
+            "<?php\nsession_start();\n\$_SESSION['staff'] = 1;\necho 'ok';\n");
+        $login = array('change_condition' => "!empty(\$_SESSION['staff'])");
+        $cases = array('save' => array('Saved: No. => 1', array()), 'delete' => array('Deleted: No. => 1', array()),
+            'save behind the site\'s login' => array('Saved: No. => 1', $login));
+        foreach ($cases as $change => $case) {
+            list($alert, $access) = $case;
             self::createPeople(array(array('Ann', 'Oslo'), array('Bob', 'Bergen')));
             self::sql('DROP TABLE IF EXISTS pets');
             self::sql('CREATE TABLE pets (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(20))');
             self::sql("INSERT INTO pets (name) VALUES ('Rex')");
-            $people = $this->publish(self::settings(), 'session-people');
-            $pets = $this->publish(self::settings(array('table' => 'pets', 'fields' => array(
+            $people = $this->publish(self::settings($access), 'session-people');
+            $pets = $this->publish(self::settings(array_merge($access, array('table' => 'pets', 'fields' => array(
                 self::field('id', 'No.', 'editbox', 'no', 'yes', '', ''),
-                self::field('name', 'Pet', 'editbox', 'no', 'yes', '20', '')))), 'session-pets');
-            if ($change === 'save') {
+                self::field('name', 'Pet', 'editbox', 'no', 'yes', '20', ''))))), 'session-pets');
+            if ($access) {
+                $this->client = self::newClient();
+                $this->assertSame('ok', $this->fetch('/session-login.php'));
+            }
+            if ($change !== 'delete') {
                 $form = self::objectOutput($this->fetch($people . '?action=edit&id=1'), false);
                 $pairs = BrowserForm::with(BrowserForm::pairs($form), array('city' => 'Tromsø'));
             } else {
@@ -118,9 +130,27 @@ class SessionTest extends RuntimeTestCase
             $this->assertNoPhpMessages($body);
             $this->assertStringStartsWith(Markup::successAlert($alert) . Markup::successAlert('Saved: No. => 2') . Markup::FOCUS,
                 $this->followRedirect($body));
-            $this->assertSame($change === 'save' ? array(array('city' => 'Tromsø')) : array(),
+            $this->assertSame($change !== 'delete' ? array(array('city' => 'Tromsø')) : array(),
                 self::rows('SELECT city FROM people WHERE id = 1'));
+            $this->assertStringContainsString('button-update', $this->view($people), $change);
         }
+    }
+
+    // A page whose output goes out at once (a start block that does not hold it back, on a server without an output
+    // buffer): the runtime's first byte has gone out before its work, so a change keeps the session open through
+    // it, as it did, and its alert still waits for the next listing.
+    public function testAPageThatPrintsAtOnceKeepsTheSessionForItsAlert()
+    {
+        self::createPeople(array(array('Ann', 'Oslo'), array('Bob', 'Bergen')));
+        $path = $this->publish(self::settings(), 'session-unbuffered');
+        $file = getenv('TABULON_TEST_DOCROOT') . $path;
+        file_put_contents($file, str_replace("ob_start();\r\n", "while (ob_get_level() > 0) { ob_end_flush(); }\r\n",
+            file_get_contents($file), $removed));
+        $this->assertSame(1, $removed);
+        $this->assertStringStartsWith(Markup::successAlert('Saved: No. => 2'),
+            $this->followRedirect($this->submitForm($path . '?action=edit&id=2', array('city' => 'Bodø'))));
+        $this->assertStringStartsWith(Markup::successAlert('Deleted: No. => 1'), $this->deleteThroughListing($path, '1'));
+        $this->assertSame(array(array('city' => 'Bodø')), self::rows('SELECT city FROM people'));
     }
 
     // Whether a statement waits for a row lock, looked for up to 30 s. InnoDB renews what it shows of its

@@ -63,6 +63,8 @@ class Tabulon
     private $undoing;
     // Set when the answer is a file (see ExportRecords): the page's code after the object must not add to it.
     private $sent_file = false;
+    // The lookups of the fields (TabulonLookups), from $lookups and $foreign_key_lookups.
+    private $related;
 
     public function Render()
     {
@@ -152,6 +154,8 @@ class Tabulon
                 $place . "\0" . TabulonHtml::text($this->mysql_pass));
         }
         $this->log_designer_mistakes();
+        $this->related = new TabulonLookups($this->db, $this->table, $this->fields(), $this->lookups,
+            !empty($this->foreign_key_lookups));
 
         $this->access->try_rows($this->db, $this->table);
         $this->alert .= $this->access->alert();
@@ -183,6 +187,9 @@ class Tabulon
                 break;
             case 'export':
                 $this->ExportRecords();
+                break;
+            case 'lookup':
+                $this->LookupChoices();
                 break;
             default:
                 $this->ShowRecords();
@@ -312,6 +319,44 @@ class Tabulon
         }
     }
 
+    // The type-ahead's choices for one field of the record form, as JSON: only for a field of this page whose
+    // lookup holds, in a form this visitor may open, and only from that lookup's table and columns.
+    public function LookupChoices()
+    {
+        $name = $this->request->get('field');
+        $fields = $this->fields();
+        if (!isset($fields[$name]) || !($this->access->may('add') || $this->access->may('edit'))
+            || $this->access->is_read_only($name) || $this->related->get($name) === null) {
+            $this->answer_json(404, array('error' => TabulonMessages::text('lookup_refused')));
+        }
+        $choices = $this->related->typed($name, $this->request->get('q'));
+        $this->answer_json(200, array('choices' => $choices, 'more' => count($choices) >= TabulonLookups::TYPED_ROWS));
+    }
+
+    // Ends the request with $answer as JSON. What the page printed before the object is dropped where it is still
+    // buffered; where it has been sent already, the JSON follows it between the marks the page script looks for.
+    private function answer_json($status, $answer)
+    {
+        $json = json_encode($answer, JSON_HEX_TAG | JSON_HEX_AMP | JSON_HEX_APOS | JSON_HEX_QUOT);
+        if (!is_string($json)) {
+            $status = 500;
+            $json = '{"error":""}';
+        }
+        while (ob_get_level() > 0 && @ob_end_clean()) {
+        }
+        if (!headers_sent()) {
+            http_response_code($status);
+            header('Content-Type: application/json; charset=utf-8');
+            header('Cache-Control: no-store');
+            header('X-Content-Type-Options: nosniff');
+            echo $json;
+        } else {
+            echo '<!--tabulon-json ' . $json . ' tabulon-json-->';
+        }
+        $this->db->close();
+        exit;
+    }
+
     public function DeleteRecord()
     {
         $saving = new TabulonSaving($this->db, $this->table, $this->request, $this->settings());
@@ -398,7 +443,7 @@ class Tabulon
         $mine = $this->alert_key();
         foreach (isset($_SESSION) && is_array($_SESSION) ? $_SESSION : array() as $key => $value) {
             $later = preg_match('/^alert_([0-9]+)\z/', (string)$key, $match) === 1 && (int)$match[1] > $this->number;
-            if (($key === $mine && $this->action !== 'new' && $this->action !== 'edit' || $later)
+            if (($key === $mine && !in_array($this->action, array('new', 'edit', 'lookup'), true) || $later)
                 && TabulonHtml::text($value) !== '') {
                 return true;
             }
@@ -496,6 +541,7 @@ class Tabulon
             'bulk_delete' => (bool)$this->bulk_delete,
             'undo_seconds' => $this->undo_seconds(),
             'export' => (bool)$this->allow_export,
+            'lookups' => $this->related,
         );
     }
 

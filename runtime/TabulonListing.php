@@ -109,8 +109,11 @@ class TabulonListing extends TabulonPart
         $order_column = $key;
         $direction = ' DESC';
         $by = array();
+        // A field with a lookup sorts by what it shows.
+        $by_shown = '';
         if ($sort !== '' && $this->is_listed($sort) && $this->table->has_column($sort) && $sort !== $key) {
             $order_column = $sort;
+            $by_shown = $this->lookups->get($sort) !== null ? $sort : '';
             $direction = $sort_order === 'DESC' ? ' DESC' : ' ASC';
             $by[] = $sort;
         } elseif ($sort === $key && $this->is_listed($key)) {
@@ -120,8 +123,9 @@ class TabulonListing extends TabulonPart
         $terms = array();
         $reversed = array();
         foreach ($by as $name) {
-            $terms[] = TabulonDatabase::name($name) . $direction;
-            $reversed[] = TabulonDatabase::name($name) . ($direction === ' DESC' ? ' ASC' : ' DESC');
+            $sql = $name === $by_shown ? $this->lookups->order_expression($name) : TabulonDatabase::name($name);
+            $terms[] = $sql . $direction;
+            $reversed[] = $sql . ($direction === ' DESC' ? ' ASC' : ' DESC');
         }
         $order = count($terms) > 0 ? implode(', ', $terms) : TabulonDatabase::name($key) . $direction;
 
@@ -136,8 +140,9 @@ class TabulonListing extends TabulonPart
                 if ($column !== null && $column['spatial']) {
                     $searched = 'ST_AsText(' . $searched . ')';
                 }
-                $conditions[] = $searched . ' LIKE '
-                    . self::search_literal('%' . str_replace('!', '!!', $search_value) . '%') . " ESCAPE '!'";
+                $pattern = self::search_literal('%' . str_replace('!', '!!', $search_value) . '%');
+                $conditions[] = $this->lookups->get($search_column) !== null
+                    ? $this->lookups->search_condition($search_column, $pattern) : $searched . ' LIKE ' . $pattern . " ESCAPE '!'";
             } else {
                 $conditions[] = '0';
             }
@@ -258,12 +263,24 @@ class TabulonListing extends TabulonPart
             $return = TabulonHtml::escape($this->request->listing_address(false, $entry));
             // Rows checked on the page are deleted with one post of the form after the table.
             $bulk = $this->bulk_delete && $changeable && $delete_label !== '';
+            // What the referenced rows show for the page's values of the fields with a lookup: one statement a page.
+            $looked_up = array();
+            foreach ($shown as $column) {
+                foreach ($this->lookups->get($column) !== null ? $rows : array() as $row) {
+                    if ($row[$column] !== null) {
+                        $looked_up[$column][] = $row[$column];
+                    }
+                }
+            }
+            $looked_up = $this->lookups->shown_values($looked_up, self::CELL_BYTES);
             foreach ($rows as $row) {
                 $cells = $bulk ? $this->select_row_cell($row, $allowed) : '';
                 foreach ($shown as $column) {
                     $value = $row[$column];
                     if ($value === null) {
                         $cells .= '<td></td>';
+                    } elseif ($this->lookups->get($column) !== null) {
+                        $cells .= '<td>' . self::looked_up_cell($looked_up, $column, $value) . '</td>';
                     } elseif ($column === $key) {
                         $cells .= '<td>' . TabulonHtml::escape($value) . '</td>';
                     } else {
@@ -370,6 +387,22 @@ class TabulonListing extends TabulonPart
             . ($this->request->number() !== 1 ? self::hidden(TabulonRequest::OBJECT, (string)$this->request->number()) : '')
             . '<button class="button button-delete" type="submit">' . TabulonHtml::escape(TabulonMessages::text('delete_selected'))
             . "</button></form>\n";
+    }
+
+    // A value of a field with a lookup: what its referenced row shows, or where that row is missing the stored value,
+    // marked so in words.
+    private static function looked_up_cell($looked_up, $column, $value)
+    {
+        if (isset($looked_up[$column][(string)$value])) {
+            return TabulonHtml::escape(TabulonHtml::cut_utf8($looked_up[$column][(string)$value], self::CELL_BYTES));
+        }
+        return TabulonHtml::escape(TabulonHtml::cut_utf8($value, self::CELL_BYTES)) . ' ' . self::missing_mark();
+    }
+
+    // The mark of a stored value whose referenced row is missing.
+    public static function missing_mark()
+    {
+        return '<em class="lookup-missing">' . TabulonHtml::escape(TabulonMessages::text('lookup_missing')) . '</em>';
     }
 
     // The identities (as encode_identity() writes them) of the page's rows that the row condition lets this

@@ -15,6 +15,7 @@ abstract class TabulonPart
     protected $undo_seconds;
     // Whether the page offers its view as a file.
     protected $export;
+    protected $lookups;
 
     public function __construct($db, $table, $request, $settings)
     {
@@ -26,6 +27,7 @@ abstract class TabulonPart
         $this->access = $settings['access'];
         $this->labels = $settings['labels'];
         $this->per_page = $settings['per_page'];
+        $this->lookups = $settings['lookups'];
         $this->bulk_delete = !empty($settings['bulk_delete']);
         $this->undo_seconds = isset($settings['undo_seconds']) ? (int)$settings['undo_seconds'] : 0;
         $this->export = !empty($settings['export']);

@@ -248,7 +248,13 @@ class TabulonRecordForm extends TabulonPart
         if ($this->access->is_read_only($name)) {
             // Shown, never posted: the save refuses a post that carries it.
             $text = self::field_type($field) === 'checkbox' ? (self::is_ticked($value) ? 'yes' : 'no') : $value;
-            return array('html' => TabulonHtml::escape($text), 'labelled' => false, 'changeable' => false);
+            $html = TabulonHtml::escape($text);
+            if ($value !== '' && $this->lookups->get($name) !== null) {
+                $shown = $this->lookups->shown_values(array($name => array($value)));
+                $html = isset($shown[$name][$value]) ? TabulonHtml::escape($shown[$name][$value])
+                    : $html . ' ' . TabulonListing::missing_mark();
+            }
+            return array('html' => $html, 'labelled' => false, 'changeable' => false);
         }
         // A value that the form would change on its way back is shown and never written (see TabulonSaving).
         $locked = $editing && !self::carries($this->table, $name, $value);
@@ -273,7 +279,9 @@ class TabulonRecordForm extends TabulonPart
         $class = $required ? 'class="required"' : '';
         // Required for the browser and for a screen reader as well as by its colour.
         $marks = ($required && $changeable ? ' required aria-required="true"' : '') . ($autofocus && $changeable ? ' autofocus' : '');
-        if ($type === 'textarea') {
+        if ($changeable && $this->lookups->get($name) !== null) {
+            $html = $this->lookup_control($name, $field, $value, $class . $marks);
+        } elseif ($type === 'textarea') {
             // HTML drops a line feed right after the opening tag, so a value that starts with a line break gets one
             // more.
             $first = substr($value, 0, 1);
@@ -312,6 +320,101 @@ class TabulonRecordForm extends TabulonPart
                 . ' ' . $readonly . $limits . $marks . '>';
         }
         return array('html' => $html, 'labelled' => true, 'changeable' => $changeable);
+    }
+
+    // The control of a field with a lookup: a list of the referenced rows by what they show, or for a table too large
+    // to list a type-ahead, whose choices come from the page as the visitor types (LookupChoices). A stored value
+    // whose row is missing is offered as it is, marked, so that saving the record's other fields keeps it.
+    private function lookup_control($name, $field, $value, $attributes)
+    {
+        $html_name = TabulonHtml::escape($name);
+        $missing = ' ' . TabulonMessages::text('lookup_missing');
+        $choices = $this->lookups->choices($name);
+        if (!$choices['large']) {
+            $options = '<option value=""></option>';
+            $found = false;
+            foreach ($choices['rows'] as $row) {
+                $selected = !$found && $row[0] === $value;
+                $found = $found || $selected;
+                $options .= '<option value="' . TabulonHtml::escape($row[0]) . '"' . ($selected ? ' selected' : '') . '>'
+                    . TabulonHtml::escape($row[1]) . '</option>';
+            }
+            if (!$found && $value !== '') {
+                $options .= '<option value="' . TabulonHtml::escape($value) . '" selected>'
+                    . TabulonHtml::escape($value . $missing) . '</option>';
+            }
+            return '<select name="' . $html_name . '" id="' . $html_name . '" ' . $attributes . '>' . $options . '</select>';
+        }
+        $shown = $value === '' ? array() : $this->lookups->shown_values(array($name => array($value)));
+        $found = $value === '' || isset($shown[$name][$value]);
+        $text = $value === '' ? '' : ($found ? $shown[$name][$value] : $value);
+        $title = TabulonHtml::plain_text(self::field_text($field, 'title'));
+        $list = 'tabulon-' . $this->request->number() . '-choices-' . bin2hex($name);
+        $address = TabulonRequest::script_name() . '?action=lookup&field=' . urlencode($name) . $this->request->object_param();
+        // The visible box names nothing: the hidden input posts the key of the row chosen.
+        return '<span class="lookup-typeahead" style="position:relative;display:inline-block" data-address="'
+            . TabulonHtml::escape($address) . '" data-choose="' . TabulonHtml::escape(TabulonMessages::text('lookup_choose',
+                array('field' => $title))) . '" data-found="' . TabulonHtml::escape(TabulonMessages::text('lookup_found'))
+            . '" data-more="' . TabulonHtml::escape(TabulonMessages::text('lookup_more')) . '" data-none="'
+            . TabulonHtml::escape(TabulonMessages::text('lookup_none')) . '">'
+            . '<input type="hidden" name="' . $html_name . '" value="' . TabulonHtml::escape($value) . '">'
+            . '<input type="text" id="' . $html_name . '" role="combobox" aria-autocomplete="list" aria-expanded="false"'
+            . ' aria-controls="' . $list . '" autocomplete="off" placeholder="'
+            . TabulonHtml::escape(self::field_text($field, 'placeholder')) . '" value="' . TabulonHtml::entities($text)
+            . '" data-chosen="' . TabulonHtml::escape($text) . '" ' . $attributes . '>'
+            . ($found ? '' : ' ' . TabulonListing::missing_mark())
+            . '<ul id="' . $list . '" role="listbox" aria-label="' . TabulonHtml::escape($title) . '" hidden'
+            . ' style="position:absolute;left:0;top:100%;z-index:10;min-width:100%;max-height:16em;overflow:auto;margin:0;'
+            . 'padding:0;list-style:none;background:#FFFFFF;color:#222222;border:1px solid #767676"></ul>'
+            . '<span class="lookup-status" role="status" style="position:absolute;width:1px;height:1px;overflow:hidden;'
+            . 'clip:rect(0 0 0 0);white-space:nowrap"></span></span>' . self::typeahead_script();
+    }
+
+    // The type-ahead's script, once a request: the combobox pattern of WAI-ARIA. Typing asks the page for the
+    // choices that begin with the text (each answer replaces the one before); Down and Up move through them, Enter
+    // or a click takes one, Escape closes the list; the status tells a screen reader how many there are. A form
+    // whose box holds text that is no choice taken is not posted: that text would be no key.
+    private static function typeahead_script()
+    {
+        static $printed = false;
+        if ($printed) {
+            return '';
+        }
+        $printed = true;
+        // (The published file's lines end in CR LF; the page's markup in LF.)
+        return str_replace("\r", '', <<<'SCRIPT'
+<script>(function(){
+function bind(box){
+var input=box.querySelector('[role=combobox]'),key=box.querySelector('input[type=hidden]'),list=box.querySelector('[role=listbox]'),
+status=box.querySelector('.lookup-status'),timer=0,asked=0,active=-1,choices=[];
+function show(i){active=i;var items=list.children;for(var n=0;n<items.length;n++){var on=n===i;items[n].setAttribute('aria-selected',on?'true':'false');
+items[n].style.background=on?'#1A5FB4':'';items[n].style.color=on?'#FFFFFF':'';}
+if(i>=0){input.setAttribute('aria-activedescendant',items[i].id);items[i].scrollIntoView({block:'nearest'});}else{input.removeAttribute('aria-activedescendant');}}
+function close(){list.hidden=true;input.setAttribute('aria-expanded','false');show(-1);}
+function take(i){key.value=choices[i][0];input.value=choices[i][1];input.setAttribute('data-chosen',choices[i][1]);close();status.textContent='';}
+function fill(answer){choices=answer.choices||[];list.textContent='';
+for(var i=0;i<choices.length;i++){var item=document.createElement('li');item.id=list.id+'-'+i;item.setAttribute('role','option');
+item.setAttribute('aria-selected','false');item.style.padding='4px 8px';item.style.cursor='pointer';item.textContent=choices[i][1];
+(function(n){item.addEventListener('mousedown',function(e){e.preventDefault();take(n);});})(i);list.appendChild(item);}
+list.hidden=choices.length===0;input.setAttribute('aria-expanded',choices.length?'true':'false');active=-1;
+status.textContent=choices.length===0?box.getAttribute('data-none'):(answer.more?box.getAttribute('data-more'):box.getAttribute('data-found')).replace('{count}',choices.length);}
+function ask(){var mine=++asked,request=new XMLHttpRequest();
+request.open('GET',box.getAttribute('data-address')+'&q='+encodeURIComponent(input.value));
+request.onload=function(){if(mine!==asked||request.status!==200)return;var text=request.responseText,at=text.lastIndexOf('<!--tabulon-json ');
+try{fill(JSON.parse(at<0?text:text.slice(at+17,text.lastIndexOf(' tabulon-json-->'))));}catch(e){}};request.send();}
+input.addEventListener('input',function(){clearTimeout(timer);if(input.value===''){key.value='';input.setAttribute('data-chosen','');}timer=setTimeout(ask,150);});
+input.addEventListener('keydown',function(e){var open=!list.hidden;
+if(e.key==='ArrowDown'){e.preventDefault();if(!open){ask();return;}show(Math.min(active+1,choices.length-1));}
+else if(e.key==='ArrowUp'){e.preventDefault();if(open)show(Math.max(active-1,0));}
+else if(e.key==='Enter'&&open&&active>=0){e.preventDefault();take(active);}
+else if(e.key==='Escape'&&open){e.preventDefault();close();}});
+input.addEventListener('blur',function(){close();});
+input.form&&input.form.addEventListener('submit',function(e){if(!e.defaultPrevented&&input.value!==''&&input.value!==input.getAttribute('data-chosen')){
+e.preventDefault();e.stopImmediatePropagation();alert(box.getAttribute('data-choose'));input.focus();}});}
+var boxes=document.querySelectorAll('.lookup-typeahead');for(var i=0;i<boxes.length;i++){if(!boxes[i].hasAttribute('data-bound')){boxes[i].setAttribute('data-bound','1');bind(boxes[i]);}}
+})();</script>
+SCRIPT
+        );
     }
 
     // The input type a browser and a phone keyboard understand for the column, with the value in that type's form

@@ -356,7 +356,10 @@ class TabulonSaving extends TabulonPart
             }
             // An empty value of a column that has a default (NULL included) is left to it.
         }
-        $fence = $this->fence_before($set, null);
+        $fence = $this->missing_references($set);
+        if ($fence === '') {
+            $fence = $this->fence_before($set, null);
+        }
         if ($fence !== '') {
             return self::step(0, false, null, $this->failed($fence));
         }
@@ -510,7 +513,10 @@ class TabulonSaving extends TabulonPart
         if (count($set) === 0) {
             return self::step(0, false, $id, $saved, $key_value);
         }
-        $fence = $this->fence_before($set, $id);
+        $fence = $this->missing_references($set);
+        if ($fence === '') {
+            $fence = $this->fence_before($set, $id);
+        }
         if ($fence !== '') {
             return self::step(0, false, $id, $this->failed($fence), $key_value);
         }
@@ -543,6 +549,18 @@ class TabulonSaving extends TabulonPart
     // is not known), where the check after the write could not take the row back. The row is worked out in the
     // database: the stored row, or the columns' defaults and the next AUTO_INCREMENT value, with $set put in, under
     // the table's own name, so that the filter reads it as it reads the table.
+    // A value of a field with a lookup must name a row of the lookup's table, as a foreign key would have it: the
+    // refusal, in the same words, or '' when every such value does.
+    private function missing_references($set)
+    {
+        $missing = $this->lookups->missing_references($set);
+        if (count($missing) === 0) {
+            return '';
+        }
+        return TabulonMessages::text('missing_reference', array('fields' => $this->title($missing[0][0]),
+            'table' => $missing[0][1]));
+    }
+
     private function fence_before($set, $id)
     {
         $fence = $this->access->fence($this->filter);

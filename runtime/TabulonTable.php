@@ -14,6 +14,9 @@ class TabulonTable
     private $kept;
     private $from_kept = false;
     private $forgotten = false;
+    // Facts about the database beyond the columns (see fact()), kept with the description.
+    private $facts = array();
+    private $kept_until;
 
     // $brief: only what a listing needs (see columns()).
     public function __construct($db, $name, $key, $brief = false)
@@ -196,6 +199,26 @@ class TabulonTable
         $this->assumed = false;
         $this->from_kept = false;
         $this->forgotten = true;
+        $this->facts = array();
+        $this->kept_until = null;
+    }
+
+    // A fact about the database beyond the table's columns (its foreign keys, the tables its lookups name): asked
+    // once through $ask, which gives null when it could not tell, and kept with a listing's description.
+    public function fact($name, $ask)
+    {
+        $this->columns();
+        if (array_key_exists($name, $this->facts)) {
+            return $this->facts[$name];
+        }
+        $value = call_user_func($ask);
+        if ($value !== null) {
+            $this->facts[$name] = $value;
+            if ($this->kept !== null && $this->brief && count($this->columns) > 0) {
+                $this->write_kept($this->columns);
+            }
+        }
+        return $value;
     }
 
     // Whether the result's columns ($fields, one for each of $names) are what the description says of the
@@ -239,13 +262,17 @@ class TabulonTable
         }
         $this->view = $kept['view'] === true;
         $this->updatable = $kept['updatable'] !== false;
+        $this->kept_until = (int)$kept['until'];
+        $this->facts = isset($kept['facts']) && is_array($kept['facts']) ? $kept['facts'] : array();
         return $kept['columns'];
     }
 
     private function write_kept($columns)
     {
-        $text = json_encode(array('until' => time() + self::KEPT_SECONDS, 'columns' => $columns, 'view' => $this->view,
-            'updatable' => $this->updatable));
+        // A fact added to a kept description keeps its time: the description is checked afresh when that ends.
+        $until = $this->from_kept && $this->kept_until !== null ? $this->kept_until : time() + self::KEPT_SECONDS;
+        $text = json_encode(array('until' => $until, 'columns' => $columns, 'view' => $this->view,
+            'updatable' => $this->updatable, 'facts' => $this->facts));
         $folder = dirname($this->kept['file']);
         $part = is_string($text) ? @tempnam($folder, 'tabulon') : false;
         if ($part === false || @file_put_contents($part, hash_hmac('sha256', $text, $this->kept['secret']) . "\n" . $text)
@@ -309,7 +336,7 @@ class TabulonTable
         return $columns;
     }
 
-    private static function entry($base, $full, $nullable, $key, $default, $expression, $auto, $generated, $charset,
+    public static function entry($base, $full, $nullable, $key, $default, $expression, $auto, $generated, $charset,
         $collation)
     {
         return array(

@@ -65,6 +65,25 @@ class PageBuilder
         return $text;
     }
 
+    // The lines of the lookups (lookups: field => array(table, key column, shown column)) and of
+    // foreign_key_lookups, as the object writes them when they are set.
+    private static function lookupLines(array $s)
+    {
+        $text = '';
+        if (!empty($s['lookups'])) {
+            $items = array();
+            foreach ($s['lookups'] as $field => $parts) {
+                $items[] = "'" . self::literal($field) . "' => ['" . implode("', '", array_map(array('self', 'literal'), $parts))
+                    . "']";
+            }
+            $text .= '$tabledit->lookups = [' . implode(', ', $items) . "];\r\n";
+        }
+        if (!empty($s['foreign_key_lookups'])) {
+            $text .= "\$tabledit->foreign_key_lookups = true;\r\n";
+        }
+        return $text;
+    }
+
     // $s holds the designer's settings: database, server, username, password, table, filter (a PHP expression,
     // '' for none), primary_key, fields (each name, title, description, type, required, listview, extra as the
     // field editor stores them), rows_per_page, labels (by label key) and, when given, allow_export and export_bom.
@@ -89,6 +108,7 @@ class PageBuilder
         foreach (isset($s['grid']) ? $s['grid'] : array() as $name => $value) {
             $text .= '$tabledit->' . $name . ' = ' . var_export($value, true) . ";\r\n";
         }
+        $text .= self::lookupLines($s);
         foreach (self::$labelKeys as $key) {
             $label = isset($s['labels'][$key]) ? $s['labels'][$key] : '';
             $text .= "\$tabledit->labels['" . $key . "'] = '" . self::literal($label) . "';\r\n";

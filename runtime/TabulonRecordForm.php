@@ -352,7 +352,7 @@ class TabulonRecordForm extends TabulonPart
         $list = 'tabulon-' . $this->request->number() . '-choices-' . bin2hex($name);
         $address = TabulonRequest::script_name() . '?action=lookup&field=' . urlencode($name) . $this->request->object_param();
         // The visible box names nothing: the hidden input posts the key of the row chosen.
-        return '<span class="lookup-typeahead" style="position:relative;display:inline-block" data-address="'
+        return '<span class="lookup-typeahead" style="position:relative;display:block" data-address="'
             . TabulonHtml::escape($address) . '" data-choose="' . TabulonHtml::escape(TabulonMessages::text('lookup_choose',
                 array('field' => $title))) . '" data-found="' . TabulonHtml::escape(TabulonMessages::text('lookup_found'))
             . '" data-more="' . TabulonHtml::escape(TabulonMessages::text('lookup_more')) . '" data-none="'

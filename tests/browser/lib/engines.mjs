@@ -3,7 +3,7 @@
 // its WebKitWebDriver and selenium-webdriver, under an X server of its own. Nothing is downloaded.
 //
 // An engine gives: goto(url) (resolves once the page has loaded), focus(selector), type(text) (key by key into the
-// focused control), press(key) ('Enter', 'Tab'), click(selector), evaluate(source) (a function body's text, run in
+// focused control), press(key) ('Enter', 'Tab', 'ArrowDown', 'ArrowUp', 'Escape'), click(selector), evaluate(source) (a function body's text, run in
 // the page, its return value back), waitFor(source) (until such a body returns true) and close().
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -127,7 +127,7 @@ async function webkitEngine() {
     tool.on('exit', resolve);
   });
   await focusWindow();
-  const keys = { Enter: Key.ENTER, Tab: Key.TAB };
+  const keys = { Enter: Key.ENTER, Tab: Key.TAB, ArrowDown: Key.ARROW_DOWN, ArrowUp: Key.ARROW_UP, Escape: Key.ESCAPE };
   return {
     name: 'webkit',
     // The driver may answer before the new document is the one scripts run in.

@@ -524,6 +524,8 @@ foreach ($deepCases as $case) {
         $k < $p ? 'keys first' : 'plain');
 }
 
+require __DIR__ . '/lookups.php';
+
 printf("\ntargets\n");
 $failed = 0;
 foreach ($results as $result) {

@@ -66,7 +66,10 @@ class TabulonListing extends TabulonPart
     private function rows_query($sql, $read)
     {
         $found = $this->db->query($sql, false, $this->table->described_from_kept());
-        if ($this->table->described_from_kept() && (!$found['ok'] || !$this->table->matches_result($read, $found['fields']))) {
+        // The shown texts of the lookups come last, and are no columns of the table.
+        $columns = array_values(array_filter($read, array('TabulonListing', 'is_column_read')));
+        if ($this->table->described_from_kept() && (!$found['ok'] || !$this->table->matches_result($columns,
+                array_slice($found['fields'], 0, count($columns))))) {
             $this->stale = true;
             $found['ok'] = false;
             $found['error'] = $found['error'] !== '' ? $found['error'] : 'The table has changed.';
@@ -101,6 +104,12 @@ class TabulonListing extends TabulonPart
         foreach (array_merge($identity, $shown) as $name) {
             if (!in_array($name, $read, true)) {
                 $read[] = $name;
+            }
+        }
+        // The text each field with a lookup shows comes in the page's own statement (see shown_expression()).
+        foreach ($shown as $name) {
+            if ($this->lookups->get($name) !== null) {
+                $read[] = self::shown_read($name);
             }
         }
 
@@ -263,16 +272,6 @@ class TabulonListing extends TabulonPart
             $return = TabulonHtml::escape($this->request->listing_address(false, $entry));
             // Rows checked on the page are deleted with one post of the form after the table.
             $bulk = $this->bulk_delete && $changeable && $delete_label !== '';
-            // What the referenced rows show for the page's values of the fields with a lookup: one statement a page.
-            $looked_up = array();
-            foreach ($shown as $column) {
-                foreach ($this->lookups->get($column) !== null ? $rows : array() as $row) {
-                    if ($row[$column] !== null) {
-                        $looked_up[$column][] = $row[$column];
-                    }
-                }
-            }
-            $looked_up = $this->lookups->shown_values($looked_up, self::CELL_BYTES);
             foreach ($rows as $row) {
                 $cells = $bulk ? $this->select_row_cell($row, $allowed) : '';
                 foreach ($shown as $column) {
@@ -280,7 +279,7 @@ class TabulonListing extends TabulonPart
                     if ($value === null) {
                         $cells .= '<td></td>';
                     } elseif ($this->lookups->get($column) !== null) {
-                        $cells .= '<td>' . self::looked_up_cell($looked_up, $column, $value) . '</td>';
+                        $cells .= '<td>' . self::looked_up_cell($row[self::shown_read($column)], $value) . '</td>';
                     } elseif ($column === $key) {
                         $cells .= '<td>' . TabulonHtml::escape($value) . '</td>';
                     } else {
@@ -389,12 +388,12 @@ class TabulonListing extends TabulonPart
             . "</button></form>\n";
     }
 
-    // A value of a field with a lookup: what its referenced row shows, or where that row is missing the stored value,
-    // marked so in words.
-    private static function looked_up_cell($looked_up, $column, $value)
+    // A value of a field with a lookup: what its referenced row shows ($shown, as shown_expression() reads it), or
+    // where that row is missing the stored value, marked so in words.
+    private static function looked_up_cell($shown, $value)
     {
-        if (isset($looked_up[$column][(string)$value])) {
-            return TabulonHtml::escape(TabulonHtml::cut_utf8($looked_up[$column][(string)$value], self::CELL_BYTES));
+        if ($shown !== null) {
+            return TabulonHtml::escape(TabulonHtml::cut_utf8(substr($shown, 1), self::CELL_BYTES));
         }
         return TabulonHtml::escape(TabulonHtml::cut_utf8($value, self::CELL_BYTES)) . ' ' . self::missing_mark();
     }
@@ -552,10 +551,25 @@ class TabulonListing extends TabulonPart
     {
         $expressions = array();
         foreach ($read as $name) {
+            if (!self::is_column_read($name)) {
+                $expressions[] = $this->lookups->shown_expression(substr($name, 1), self::CELL_BYTES);
+                continue;
+            }
             $whole = $this->table->is_key_column($name);
             $expressions[] = $this->table->select_expression($name, $whole ? 0 : $cut);
         }
         return implode(', ', $expressions);
+    }
+
+    // What the page reads of a listed field with a lookup, after the columns: the text its referenced row shows.
+    private static function shown_read($name)
+    {
+        return "\0" . $name;
+    }
+
+    private static function is_column_read($name)
+    {
+        return substr($name, 0, 1) !== "\0";
     }
 
     // A deep page by its keys: the database pages through the keys alone, from an index and without the other

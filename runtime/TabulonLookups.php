@@ -20,6 +20,7 @@ class TabulonLookups
     private $named;
     private $from_keys;
     private $resolved;
+    private $resolved_for;
 
     // $named: the designer's lookups, field => array(table, key column, shown column); $from_keys: whether the
     // foreign keys give the other fields theirs.
@@ -40,13 +41,14 @@ class TabulonLookups
         return isset($all[(string)$name]) ? $all[(string)$name] : null;
     }
 
-    // field => lookup, for the configured fields whose lookup holds; decided once a request.
+    // field => lookup, for the configured fields whose lookup holds; decided once for each description of the table.
     public function all()
     {
-        if ($this->resolved !== null) {
+        if ($this->resolved !== null && $this->resolved_for === $this->table->description_number()) {
             return $this->resolved;
         }
         $this->resolved = array();
+        $this->resolved_for = $this->table->description_number();
         if ((count($this->named) === 0 && !$this->from_keys) || $this->table->error() !== '') {
             return $this->resolved;
         }
@@ -199,6 +201,17 @@ class TabulonLookups
         $own = $this->table->sql_name() . '.' . TabulonDatabase::name($name);
         return 'COALESCE((SELECT ' . self::column($lookup['shown']) . ' FROM ' . self::from($lookup) . ' WHERE '
             . self::column($lookup['key']) . ' = ' . $own . ' LIMIT 1), ' . $own . ')';
+    }
+
+    // What the listing reads for field $name in its page's own statement: the text the referenced row shows, cut at
+    // $cut bytes, after a "=" (so that a row whose column is NULL shows empty), or NULL where that row is missing.
+    // Read only for the rows of the page.
+    public function shown_expression($name, $cut)
+    {
+        $lookup = $this->get($name);
+        return '(SELECT CONCAT(\'=\', COALESCE(LEFT(CONVERT(' . self::column($lookup['shown']) . ' USING utf8mb4), '
+            . (int)$cut . "), '')) FROM " . self::from($lookup) . ' WHERE ' . self::column($lookup['key']) . ' = '
+            . $this->table->sql_name() . '.' . TabulonDatabase::name($name) . ' LIMIT 1)';
     }
 
     // The listing's condition for a search of field $name: the rows whose referenced row's shown column is LIKE

@@ -17,6 +17,8 @@ class TabulonTable
     // Facts about the database beyond the columns (see fact()), kept with the description.
     private $facts = array();
     private $kept_until;
+    // How many times the description was dropped this request: what was learnt from it is learnt again.
+    private $forgotten_times = 0;
 
     // $brief: only what a listing needs (see columns()).
     public function __construct($db, $name, $key, $brief = false)
@@ -201,6 +203,13 @@ class TabulonTable
         $this->forgotten = true;
         $this->facts = array();
         $this->kept_until = null;
+        $this->forgotten_times++;
+    }
+
+    // Which description the table now has: it changes when the description is dropped.
+    public function description_number()
+    {
+        return $this->forgotten_times;
     }
 
     // A fact about the database beyond the table's columns (its foreign keys, the tables its lookups name): asked

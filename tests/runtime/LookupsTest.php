@@ -1,6 +1,6 @@
 <?php
-// Fields with a lookup: the listing shows, sorts and searches by the referenced row's column in one statement a
-// page, a missing row shows as the stored value marked, foreign keys give the default lookups, the form offers a
+// Fields with a lookup: the listing shows, sorts and searches by the referenced row's column, read in the page's own
+// statement, a missing row shows as the stored value marked, foreign keys give the default lookups, the form offers a
 // list or a type-ahead whose endpoint reads only the lookup's own table within its bound, a save stores a key that
 // exists and refuses one that does not, and a lookup the database cannot hold is the designer's mistake, logged.
 
@@ -104,9 +104,11 @@ class LookupsTest extends RuntimeTestCase
         // Without foreign_key_lookups a foreign key lists its stored value.
         $this->assertSame(array('Fay' => '', 'Eve' => '', 'Di' => '3', 'Cy' => '', 'Bob' => '2', 'Ann' => '1'),
             self::column($content, 3));
+        // Read in the page's own statement, for its rows only.
         $reading = array_values(preg_grep('/FROM `lk_(cities|towns)`/', $statements));
         $this->assertCount(1, $reading, implode("\n", $statements));
-        $this->assertStringContainsString('UNION ALL', $reading[0]);
+        $this->assertMatchesRegularExpression('/^SELECT .*FROM `lk_cities`.*FROM `lk_towns`.* FROM `lk_trips` ORDER BY .* LIMIT 0, 10\z/',
+            $reading[0]);
     }
 
     public function sortCases()

@@ -332,9 +332,10 @@ class LookupsTest extends RuntimeTestCase
         $refused = '{"error":"This field offers no choices here."}';
         return array(
             'buffered: JSON alone' => array('ob_start();', array(200, $found), array(404, $refused)),
+            // (What the page's start block buffers after it is dropped.)
             'sent already: JSON after it, marked' => array('while (ob_get_level() > 0) { ob_end_flush(); } echo "<!-- -->";',
-                array(200, "/<!-- -->.*<div id=\"tabulon1\">\r\n<!--tabulon-json " . preg_quote($found, '/') . ' tabulon-json-->\z/s'),
-                array(200, '/<!--tabulon-json ' . preg_quote($refused, '/') . ' tabulon-json-->\z/')),
+                array(200, '/\A<!-- --><!--tabulon-json ' . preg_quote($found, '/') . ' tabulon-json-->\z/'),
+                array(200, '/\A<!-- --><!--tabulon-json ' . preg_quote($refused, '/') . ' tabulon-json-->\z/')),
         );
     }
 

@@ -472,8 +472,18 @@ class Tabulon
     {
         if (self::$closed_session && session_status() === PHP_SESSION_NONE) {
             self::$closed_session = false;
+            $headers = headers_list();
             if (headers_sent() || !session_start()) {
                 error_log('Tabulon: the visitor\'s session could not be opened again; the alert of this request is lost');
+            }
+            // The session's cookie and cache headers went out with its first start. Sent again they would put this
+            // page's defaults in place of what the site set: its login cookie's path, HttpOnly or SameSite, its
+            // own caching.
+            if (!headers_sent() && headers_list() !== $headers) {
+                header_remove();
+                foreach ($headers as $header) {
+                    header($header, false);
+                }
             }
         }
         return session_status() === PHP_SESSION_ACTIVE;

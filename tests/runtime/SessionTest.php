@@ -80,8 +80,9 @@ class SessionTest extends RuntimeTestCase
     {
         // A page behind the site's own login changes only for a visitor whose session the login marked: the session
         // opened again after the change still is that one.
+        // Its cookie is the site's own, HttpOnly: the page sends none of its own in its place.
         file_put_contents(getenv('TABULON_TEST_DOCROOT') . '/session-login.php',
-            "<?php\nsession_start();\n\$_SESSION['staff'] = 1;\necho 'ok';\n");
+            "<?php\nsession_set_cookie_params(0, '/', '', false, true);\nsession_start();\n\$_SESSION['staff'] = 1;\necho 'ok';\n");
         $login = array('change_condition' => "!empty(\$_SESSION['staff'])");
         $cases = array('save' => array('Saved: No. => 1', array()), 'delete' => array('Deleted: No. => 1', array()),
             'save behind the site\'s login' => array('Saved: No. => 1', $login));
@@ -128,6 +129,7 @@ class SessionTest extends RuntimeTestCase
             list($status, $body) = $this->client->receive($first);
             $this->assertSame(200, $status, $body);
             $this->assertNoPhpMessages($body);
+            $this->assertSame(array(), preg_grep('/^Set-Cookie:/i', $this->client->headers()), $change);
             $this->assertStringStartsWith(Markup::successAlert($alert) . Markup::successAlert('Saved: No. => 2') . Markup::FOCUS,
                 $this->followRedirect($body));
             $this->assertSame($change !== 'delete' ? array(array('city' => 'Tromsø')) : array(),

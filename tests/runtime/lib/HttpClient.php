@@ -8,6 +8,7 @@ class HttpClient
     private $port;
     private $cookies = array();
     private $timeout = 60;
+    private $headers = array();
     private $head = array();
 
     public function __construct($host, $port)
@@ -81,6 +82,7 @@ class HttpClient
             throw new RuntimeException('incomplete HTTP response');
         }
         $head = explode("\r\n", substr($response, 0, $split));
+        $this->headers = array_slice($head, 1);
         $this->head = $head;
         if (!preg_match('#^HTTP/\d\.\d (\d+)#', $head[0], $status)) {
             throw new RuntimeException('bad HTTP status line: ' . $head[0]);
@@ -108,6 +110,12 @@ class HttpClient
             }
         }
         return null;
+    }
+
+    // The header lines of the last answer received.
+    public function headers()
+    {
+        return $this->headers;
     }
 
     public function cookie($name)

@@ -64,7 +64,7 @@ class TabulonExport
         }
         $piece = ($bom ? "\xEF\xBB\xBF" : '') . implode(',', $titles) . "\r\n";
         if ($result !== null) {
-            $piece = $this->write_rows($result, $view['shown'], $piece);
+            $piece = $this->write_rows($result, $view['shown'], $view['looked_up'], $piece);
         }
         echo $piece;
         flush();
@@ -72,11 +72,14 @@ class TabulonExport
     }
 
     // The rows of $result after $piece, which they are written in pieces after; returns the last piece unsent.
-    // A value with a name (see TabulonListing::value_names) is written by its name; any other by how its column
-    // holds it: numbers, dates and times as they are (none holds a character that needs quoting or can start a
-    // formula, and a negative number stays a number), text through field(), bytes as text when they are UTF-8.
-    private function write_rows($result, $shown, $piece)
+    // A field with a lookup is written as the text its referenced row shows (read after the columns, see
+    // TabulonListing::export_view), or as stored where that row is missing; a value with a name (see
+    // TabulonListing::value_names) by its name; any other by how its column holds it: numbers, dates and times as
+    // they are (none holds a character that needs quoting or can start a formula, and a negative number stays a
+    // number), text through field(), bytes as text when they are UTF-8.
+    private function write_rows($result, $shown, $looked_up, $piece)
     {
+        $count = count($shown);
         $kinds = array();
         $names = array();
         foreach ($shown as $i => $name) {
@@ -89,8 +92,21 @@ class TabulonExport
         $limit = (int)ini_get('max_execution_time');
         $link = $this->db->link();
         while (($row = mysqli_fetch_row($result)) !== null && $row !== false) {
+            $written = array();
+            if (count($looked_up) > 0) {
+                foreach ($looked_up as $i => $text) {
+                    if ($row[$text] !== null) {
+                        $written[$i] = self::field(substr($row[$text], 1));
+                    }
+                }
+                $row = array_slice($row, 0, $count);
+            }
             foreach ($row as $i => $value) {
                 if ($value === null) {
+                    continue;
+                }
+                if (isset($written[$i])) {
+                    $row[$i] = $written[$i];
                     continue;
                 }
                 if (isset($names[$i][$value])) {

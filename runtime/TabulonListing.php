@@ -163,7 +163,9 @@ class TabulonListing extends TabulonPart
     }
 
     // The whole view for the export: array('sql' => the statement that reads every row of it, the listed columns
-    // whole, in the listing's order; 'shown' => those columns), or null when the table cannot be read.
+    // whole, in the listing's order, and after them the whole text each field with a lookup shows; 'shown' => those
+    // columns; 'looked_up' => the place of each such field among them => the place of its text, which is as
+    // shown_expression() reads it), or null when the table cannot be read.
     public function export_view()
     {
         if ($this->table->error() !== '') {
@@ -171,10 +173,18 @@ class TabulonListing extends TabulonPart
         }
         $view = $this->view();
         if (count($view['shown']) === 0) {
-            return array('sql' => '', 'shown' => array());
+            return array('sql' => '', 'shown' => array(), 'looked_up' => array());
         }
-        return array('sql' => 'SELECT ' . $this->select_list($view['shown'], 0) . ' FROM ' . $this->table->sql_name()
-            . $view['where'] . ' ORDER BY ' . $view['order'], 'shown' => $view['shown']);
+        $read = $view['shown'];
+        $looked_up = array();
+        foreach ($view['shown'] as $i => $name) {
+            if ($this->lookups->get($name) !== null) {
+                $looked_up[$i] = count($read);
+                $read[] = self::shown_read($name);
+            }
+        }
+        return array('sql' => 'SELECT ' . $this->select_list($read, 0) . ' FROM ' . $this->table->sql_name()
+            . $view['where'] . ' ORDER BY ' . $view['order'], 'shown' => $view['shown'], 'looked_up' => $looked_up);
     }
 
     private function render_page()
@@ -552,7 +562,7 @@ class TabulonListing extends TabulonPart
         $expressions = array();
         foreach ($read as $name) {
             if (!self::is_column_read($name)) {
-                $expressions[] = $this->lookups->shown_expression(substr($name, 1), self::CELL_BYTES);
+                $expressions[] = $this->lookups->shown_expression(substr($name, 1), $cut);
                 continue;
             }
             $whole = $this->table->is_key_column($name);

@@ -204,13 +204,14 @@ class TabulonLookups
     }
 
     // What the listing reads for field $name in its page's own statement: the text the referenced row shows, cut at
-    // $cut bytes, after a "=" (so that a row whose column is NULL shows empty), or NULL where that row is missing.
-    // Read only for the rows of the page.
+    // $cut bytes (0: whole, as the export reads it), after a "=" (so that a row whose column is NULL shows empty), or
+    // NULL where that row is missing. Read only for the rows of the page.
     public function shown_expression($name, $cut)
     {
         $lookup = $this->get($name);
-        return '(SELECT CONCAT(\'=\', COALESCE(LEFT(CONVERT(' . self::column($lookup['shown']) . ' USING utf8mb4), '
-            . (int)$cut . "), '')) FROM " . self::from($lookup) . ' WHERE ' . self::column($lookup['key']) . ' = '
+        $text = 'CONVERT(' . self::column($lookup['shown']) . ' USING utf8mb4)';
+        return '(SELECT CONCAT(\'=\', COALESCE(' . ($cut > 0 ? 'LEFT(' . $text . ', ' . (int)$cut . ')' : $text)
+            . ", '')) FROM " . self::from($lookup) . ' WHERE ' . self::column($lookup['key']) . ' = '
             . $this->table->sql_name() . '.' . TabulonDatabase::name($name) . ' LIMIT 1)';
     }
 

@@ -120,6 +120,33 @@ class ExportTest extends RuntimeTestCase
         $this->assertSame("\xEF\xBB\xBFNo.,Name,City,Kind,Active\r\n", $this->download($path . '?action=export&q=other:x'));
     }
 
+    // A field with a lookup is written as what the listing shows for it, whole: the referenced row's column (its
+    // NULL as an empty text), the stored value where that row is missing; sorted and searched by it as the listing is.
+    public function testALookupIsWrittenByTheNameItShows()
+    {
+        $long = str_repeat('Ö', 200);
+        self::sql('DROP TABLE IF EXISTS ex_trips');
+        self::sql('DROP TABLE IF EXISTS ex_cities');
+        self::sql('CREATE TABLE ex_cities (code INT PRIMARY KEY, label VARCHAR(300) NULL) CHARACTER SET utf8mb4');
+        self::sql("INSERT INTO ex_cities VALUES (1, 'Oslo, Norway'), (2, NULL), (3, '=Cmd'), (5, '$long')");
+        self::sql('CREATE TABLE ex_trips (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(20), city INT NULL)');
+        self::sql("INSERT INTO ex_trips (name, city) VALUES ('a', 1), ('b', 2), ('c', 3), ('d', 4), ('e', NULL), ('f', 5)");
+        $path = $this->publish(self::exportSettings(array('table' => 'ex_trips', 'fields' => array(
+            self::field('id', 'No.', 'editbox', 'no', 'yes', '11', ''),
+            self::field('name', 'Name', 'editbox', 'no', 'yes', '20', ''),
+            self::field('city', 'City', 'editbox', 'no', 'yes', '11', ''),
+        ), 'lookups' => array('city' => array('ex_cities', 'code', 'label')), 'export_bom' => false)));
+        $this->assertSame("No.,Name,City\r\n1,a,\"Oslo, Norway\"\r\n2,b,\"\"\r\n3,c,'=Cmd\r\n4,d,4\r\n5,e,\r\n6,f,$long\r\n",
+            $this->download($path . '?action=export&sort=id:asc'));
+        $this->assertSame("No.,Name,City\r\n1,a,\"Oslo, Norway\"\r\n",
+            $this->download($path . '?action=export&q=' . urlencode('city:Oslo')));
+        $listing = $this->view($path . '?sort=city:asc');
+        $file = $this->download($path . '?action=export&sort=city:asc');
+        $this->assertSame(self::listedKeys($listing), array_map(function ($line) {
+            return strtok($line, ',');
+        }, array_slice(explode("\r\n", $file), 1, -1)));
+    }
+
     public function testTheListingOffersTheFileOfWhatItShows()
     {
         self::createNumberedPeople(3);

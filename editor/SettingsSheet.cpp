@@ -1,6 +1,7 @@
 // The property sheet: the five pages edit copies of the settings, which come back only on OK.
 #include "SettingsSheet.h"
 
+#include "../model/SettingsTable.h"
 #include "../platform/win32/PropertySheet.h"
 #include "AccessPage.h"
 #include "GeneralPage.h"
@@ -29,6 +30,8 @@ bool EditSettings(PvSettings& settings, HWND parent)
     if (pv::RunPropertySheet(options, pages) != IDOK)
         return false;
     settings = edited;
+    // Options the designer left without "=" make the document read new ones as a new object does.
+    SettleIdleSettings(settings);
     return true;
 }
 

@@ -233,6 +233,9 @@ std::wstring BodyCode(const PvSettings& s)
     out += L"$tabledit->mysql_filter = " + (s.m_strFilter.empty() ? std::wstring(L"''") : s.m_strFilter) + L";" + kEol;
     AppendProperty(out, L"mysql_primary_key", s.m_strPrimaryKey);
     AppendFields(out, s.m_arrFields);
+    // A document from before options could be written "value=Text" keeps such an option a value of its own.
+    if (!s.m_bOptionTexts && AnyOptionHoldsEquals(s.m_arrFields))
+        out += std::wstring(L"$tabledit->option_texts = false;") + kEol;
     out += L"$tabledit->items_per_page = " + std::to_wstring(s.m_nRowsPerPage) + L";" + kEol;
     AppendAccess(out, s);
     AppendLabel(out, L"add_record", s.m_strLabelAddRecord);

@@ -63,6 +63,17 @@ std::vector<std::wstring> FieldDefinition::Options() const
     return options;
 }
 
+bool AnyOptionHoldsEquals(const std::vector<std::wstring>& records)
+{
+    for (const std::wstring& record : records)
+    {
+        const FieldDefinition field = FieldDefinition::Parse(record);
+        if (field.type == L"combobox" && field.extra.find(L'=') != std::wstring::npos)
+            return true;
+    }
+    return false;
+}
+
 std::wstring FieldDefinition::TypeName(int32_t index)
 {
     switch (index)

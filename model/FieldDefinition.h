@@ -61,3 +61,6 @@ public:
     static bool TypeHasMaxLength(int32_t index) { return index == editbox || index == textarea; }
     static std::wstring JoinOptions(const std::vector<std::wstring>& options);
 };
+
+// Whether an option of a "combobox" record holds "=", which then reads as "value=Text" or as the value alone.
+bool AnyOptionHoldsEquals(const std::vector<std::wstring>& records);

@@ -22,6 +22,10 @@ struct PvConnectionSettings
     std::wstring m_strFilter;
     // One field definition record per configured column, in page order.
     PvStringArray m_arrFields;
+    // Whether a combo box option "value=Text" is a stored value and the text shown for it (1, as a new object
+    // has it), or the option as written is both (0, as records from before version 104 stand for: their
+    // options were values). It counts only while some combo box option holds "=".
+    int32_t m_bOptionTexts = 1;
 };
 
 // The Style page: the font, the colours and the sizes of the listing, the buttons and the editor.

@@ -5,6 +5,7 @@
 
 #include "../platform/StringUtil.h"
 #include "ColourText.h"
+#include "FieldDefinition.h"
 
 namespace pv {
 
@@ -50,6 +51,18 @@ constexpr Setting Added(int32_t version, Setting row)
 {
     row.version = version;
     return row;
+}
+
+// A row that means something only while `inUse` says so.
+constexpr Setting CountsWhile(bool (*inUse)(const S&), Setting row)
+{
+    row.inUse = inUse;
+    return row;
+}
+
+bool OptionsHoldEquals(const S& settings)
+{
+    return AnyOptionHoldsEquals(settings.m_arrFields);
 }
 
 // An array that SetDefaults empties, as it gives the texts their defaults.
@@ -147,6 +160,8 @@ const Setting kSettings[] = {
     Since(104, PV_SETTING(Integer, m_bBulkDelete, 0)),
     Since(104, PV_SETTING(Integer, m_nUndoSeconds, 0)),
     Since(104, PV_SETTING(Integer, m_bPhoneCards, 0)),
+    // How combo box options read; older records' options were values (0), a new object's read "value=Text".
+    Since(104, CountsWhile(OptionsHoldEquals, PV_SETTING(Integer, m_bOptionTexts, 0))),
 };
 
 #undef PV_SETTING
@@ -295,6 +310,8 @@ void ApplyDefaults(PvSettings& settings)
 
 bool HoldsEarlierValue(const Setting& setting, const PvSettings& settings)
 {
+    if (setting.inUse && !setting.inUse(settings))
+        return true;
     switch (setting.kind)
     {
     case SettingKind::integer: return Member<int32_t>(setting, settings) == static_cast<int32_t>(setting.number);
@@ -303,6 +320,18 @@ bool HoldsEarlierValue(const Setting& setting, const PvSettings& settings)
     case SettingKind::textArray: return Member<PvStringArray>(setting, settings).empty();
     }
     return false;
+}
+
+void SettleIdleSettings(PvSettings& settings)
+{
+    static const PvSettings fresh = [] {
+        PvSettings settings;
+        ApplyDefaults(settings);
+        return settings;
+    }();
+    for (const Setting& setting : kSettings)
+        if (setting.inUse && !setting.inUse(settings))
+            std::visit([&](auto member) { settings.*member = fresh.*member; }, setting.member);
 }
 
 int32_t RecordVersion(const PvSettings& settings)
@@ -333,6 +362,7 @@ void SerializeSettings(CArchive& ar, PvSettings& settings)
     for (const Setting& setting : kSettings)
         if (setting.version > version)
             AssignRowValue(setting, settings);
+    SettleIdleSettings(settings);
 }
 
 std::wstring FormatSettingsText(const PvSettings& settings)
@@ -422,6 +452,7 @@ bool ApplySettingsText(PvSettings& settings, const std::wstring& text, std::wstr
         }
         }
     }
+    SettleIdleSettings(settings);
     return true;
 }
 

@@ -32,6 +32,9 @@ struct Setting
     // The record version that first stored the setting. A setting added after 100 has the value that a record
     // of an earlier version stands for in `number` or `text` (an array: empty), whether or not it has a default.
     int32_t version;
+    // A setting that means something only while the others are so (null: always): while it does not, it
+    // stands for its earlier value in the record and takes a new object's value when settled.
+    bool (*inUse)(const PvSettings& settings) = nullptr;
 };
 
 // The record versions this object reads: 100 is the first layout, each later one appends its settings.
@@ -47,14 +50,18 @@ const Setting* FindSetting(const SettingMember& member);
 
 // Gives every setting that has a default its default and leaves the others alone.
 void ApplyDefaults(PvSettings& settings);
-// Whether a setting holds the value that a record from before its version stands for.
+// Whether a setting holds the value that a record from before its version stands for, or means nothing now.
 bool HoldsEarlierValue(const Setting& setting, const PvSettings& settings);
+// Gives each setting that means nothing with these settings the value a new object has, so that it means what
+// a new object's does once the others make it count. Loading and applying a settings text end with it.
+void SettleIdleSettings(PvSettings& settings);
 // The lowest record version that holds every setting of these settings: 100 unless a later one is in use.
 int32_t RecordVersion(const PvSettings& settings);
 // Writes or reads the record: the version, then the settings of that version in table order. Storing writes
 // RecordVersion. Loading reads a version up to 100 as 100, and refuses one above the newest with the archive's
 // newerVersion error before any member changes; the settings the version lacks get the values it stands for.
 // Loading assigns each value right after reading it, so an archive error leaves the later members as they were.
+// Loading ends by settling the idle settings.
 void SerializeSettings(CArchive& ar, PvSettings& settings);
 
 // The settings as text, one "name=value" line per setting in record order (one per element for an array):
@@ -65,7 +72,7 @@ std::wstring FormatSettingsText(const PvSettings& settings);
 // Applies such a text: a first byte order mark, CR before LF, empty lines and lines starting with "#" are
 // skipped; settings not named keep their values; the lines of an array replace it as a whole; "name\=" lines are
 // unescaped. False with `error` naming the line for an unknown name, a value that cannot be read or a bad escape; the settings read before it keep
-// their new values.
+// their new values. A text applied whole ends by settling the idle settings.
 bool ApplySettingsText(PvSettings& settings, const std::wstring& text, std::wstring& error);
 
 } // namespace pv

@@ -39,6 +39,9 @@ class Tabulon
     public $bulk_delete = false;
     public $undo_seconds = 0;
     public $phone_cards = false;
+    // Whether a combobox option "value=Text" is the stored value and the text shown for it; false reads every
+    // option as a value of its own, as the pages of documents made before that did.
+    public $option_texts = true;
     // The page's texts beyond the labels, by their ids (TabulonMessages); each one left out is English.
     public $texts = array();
     public $mysql_link;
@@ -555,9 +558,19 @@ class Tabulon
         );
     }
 
+    // The fields as the page code gave them; on a page whose options are values of their own, each field says so
+    // to TabulonRecordForm::options().
     private function fields()
     {
-        return is_array($this->mysql_fields) ? $this->mysql_fields : array();
+        $fields = is_array($this->mysql_fields) ? $this->mysql_fields : array();
+        if ($this->option_texts === false) {
+            foreach ($fields as $name => $field) {
+                if (is_array($field)) {
+                    $fields[$name]['plain_options'] = true;
+                }
+            }
+        }
+        return $fields;
     }
 
     private function filter()

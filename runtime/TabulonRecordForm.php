@@ -72,12 +72,12 @@ class TabulonRecordForm extends TabulonPart
             false);
     }
 
-    // A combobox option "value=Text": the stored value, then the text the visitor reads; without "=" both are the
-    // option as written.
-    public static function option_parts($option)
+    // A combobox option "value=Text": the stored value, then the text the visitor reads; without "=", or on a page
+    // whose options are values of their own, both are the option as written.
+    public static function option_parts($option, $plain = false)
     {
         $option = TabulonHtml::text($option);
-        $at = strpos($option, '=');
+        $at = $plain ? false : strpos($option, '=');
         return $at === false ? array($option, $option) : array(substr($option, 0, $at), substr($option, $at + 1));
     }
 
@@ -85,7 +85,11 @@ class TabulonRecordForm extends TabulonPart
     public static function options($field)
     {
         $options = is_array($field) && isset($field['options']) && is_array($field['options']) ? $field['options'] : array();
-        return array_map(array('TabulonRecordForm', 'option_parts'), array_values($options));
+        $parts = array();
+        foreach (array_values($options) as $option) {
+            $parts[] = self::option_parts($option, !empty($field['plain_options']));
+        }
+        return $parts;
     }
 
     public static function field_type($field)

@@ -113,6 +113,25 @@ class PageTextsTest extends RuntimeTestCase
         $this->assertSame(array(array('kind' => 'b')), self::rows('SELECT kind FROM people WHERE id = 1'));
     }
 
+    public function testAnOlderDocumentsOptionWithEqualsIsAValueOfItsOwn()
+    {
+        self::createPeople(array(array('Ann', 'Oslo', '', 0, 'a=Äpfel'), array('Bob', 'Rome', '', 0, 'b')));
+        $fields = self::settings()['fields'];
+        $fields[3]['extra'] = 'a=Äpfel,b,c=d=e';
+        $path = $this->publish(self::settings(array('fields' => $fields, 'option_texts' => false)));
+        $listing = $this->view($path);
+        $this->assertStringContainsString('<td>a=Äpfel</td>', $listing);
+        $this->assertStringNotContainsString('<td>Äpfel</td>', $listing);
+        $this->assertStringContainsString('<option value="a=Äpfel" selected>a=Äpfel</option><option value="b">b</option>'
+            . '<option value="c=d=e">c=d=e</option>', $this->view($path . '?action=edit&id=1'));
+        $this->submitForm($path . '?action=edit&id=2', array('kind' => 'c=d=e'));
+        $this->assertSame(array(array('kind' => 'c=d=e')), self::rows('SELECT kind FROM people WHERE id = 2'));
+        // The same options on a new document's page are values and texts.
+        $this->assertStringContainsString('<option value="a">Äpfel</option><option value="b">b</option>'
+            . '<option value="c">d=e</option>', $this->view($this->publish(self::settings(array('fields' => $fields)))
+            . '?action=new'));
+    }
+
     public function testDatesAndDecimalsListInThePagesFormAndTheFormKeepsTheStoredOne()
     {
         self::createPeople(array(array('Ann', 'Oslo', '', 1, 'a', '1990-01-02')));

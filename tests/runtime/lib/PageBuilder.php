@@ -102,6 +102,10 @@ class PageBuilder
             "\$tabledit->mysql_primary_key = '" . self::literal($s['primary_key']) . "';",
         ));
         $text .= self::fieldsArray($s['fields']);
+        // A document from before options could be written "value=Text", whose options hold "=".
+        if (isset($s['option_texts']) && $s['option_texts'] === false) {
+            $text .= "\$tabledit->option_texts = false;\r\n";
+        }
         $text .= '$tabledit->items_per_page = ' . (int)$s['rows_per_page'] . ";\r\n";
         $text .= self::accessLines($s);
         // The grid's features that the test turns on, each a line as the page code writes it: name => PHP value.

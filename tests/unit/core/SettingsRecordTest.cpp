@@ -49,6 +49,12 @@ struct Record
     }
 };
 
+uint32_t LastInteger(const Bytes& bytes)
+{
+    const size_t at = bytes.size() - 4;
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
 TEST(Settings, NewObjectHasTheDefaults)
 {
     RecordSubject o;
@@ -64,6 +70,7 @@ TEST(Settings, NewObjectHasTheDefaults)
     EXPECT_TRUE(o.m_strChangeCondition.empty());
     EXPECT_TRUE(o.m_strRowCondition.empty());
     EXPECT_EQ(o.m_strLanguage, L"en");
+    EXPECT_EQ(o.m_bOptionTexts, 1);
 #ifdef TABULON_RECORD_THROUGH_DLL
     EXPECT_TRUE(o.m_arrPublishFolders.empty());
     EXPECT_EQ(o.m_nDisplayMode, 1);
@@ -444,7 +451,8 @@ TEST(SettingsRecord, Version104AppendsTheGridAfter103AndSetDefaultsKeepsIt)
     expected.bytes.insert(expected.bytes.end(), texts.begin() + 4, texts.end());
     expected.bytes.insert(expected.bytes.end(), {2, 0});
     expected.S("state\tstates\tcode\tname").S("owner\tpeople\tid\tname");
-    expected.I(0).I(0).I(0).I(0).I(0).I(0).I(0).I(0).I(60).I(0);
+    // The options' reading last: a new object's, which no option with "=" makes count.
+    expected.I(0).I(0).I(0).I(0).I(0).I(0).I(0).I(0).I(60).I(0).I(1);
     EXPECT_EQ(bytes, expected.bytes);
     RecordSubject back;
     Load(back, bytes);
@@ -463,6 +471,69 @@ TEST(SettingsRecord, Version104AppendsTheGridAfter103AndSetDefaultsKeepsIt)
     EXPECT_EQ(earlier.m_bBulkDelete, 0);
     EXPECT_TRUE(earlier.m_arrLookups.empty());
     EXPECT_EQ(earlier.m_bExportBom, 1);
+}
+
+TEST(SettingsRecord, OptionsWithEqualsKeepTheirMeaningInEveryRecordVersion)
+{
+    const std::wstring plain = L"kind|Kind||no|combobox|yes|a,b", equals = L"kind|Kind||no|combobox|yes|a=Apple,b";
+    // A new object's options without "=" need no 104 record; with one, its "value=Text" reading is stored.
+    RecordSubject fresh;
+    fresh.m_arrFields = {plain};
+    const Bytes plain100 = Store(fresh);
+    ASSERT_EQ(plain100[0], 100);
+    fresh.m_arrFields = {equals};
+    const Bytes texts104 = Store(fresh);
+    ASSERT_EQ(texts104[0], 104);
+    Record tail;
+    tail.A0().I(0).I(0).I(1).I(0).I(0).I(0).I(0).I(0).I(0).I(0).I(1);
+    EXPECT_TRUE(std::equal(tail.bytes.rbegin(), tail.bytes.rend(), texts104.rbegin()));
+    RecordSubject back;
+    Load(back, texts104);
+    EXPECT_EQ(back.m_bOptionTexts, 1);
+    EXPECT_EQ(Store(back), texts104);
+
+    // A record from before 104 with such an option read it as a value: it stays so, and stays a 100 record.
+    RecordSubject older;
+    older.m_arrFields = {equals};
+    older.m_bOptionTexts = 0;
+    const Bytes old100 = Store(older);
+    ASSERT_EQ(old100[0], 100);
+    ASSERT_EQ(old100.size(), plain100.size() + 12) << "the same record with \"=Apple\" in its options";
+    RecordSubject old;
+    Load(old, old100);
+    EXPECT_EQ(old.m_arrFields, PvStringArray{equals});
+    EXPECT_EQ(old.m_bOptionTexts, 0);
+    EXPECT_EQ(Store(old), old100);
+    old.SetDefaults();
+    EXPECT_EQ(old.m_bOptionTexts, 0) << "SetDefaults keeps what the fields mean";
+    // Once it counts (another 104 setting stored beside it), the plain reading is stored as 0.
+    old.m_bBulkDelete = 1;
+    const Bytes old104 = Store(old);
+    ASSERT_EQ(old104[0], 104);
+    EXPECT_EQ(LastInteger(old104), 0u);
+    RecordSubject reopened;
+    Load(reopened, old104);
+    EXPECT_EQ(reopened.m_bOptionTexts, 0);
+
+    // Without an option holding "=" the reading means nothing, and a loaded record takes a new object's: a
+    // 100 record of plain options, a 104 record that says 0, and "=" outside a combo box's options.
+    RecordSubject earlier;
+    Load(earlier, plain100);
+    EXPECT_EQ(earlier.m_bOptionTexts, 1);
+    for (const wchar_t* field : {L"kind|Kind||no|combobox|yes|a,b", L"kind|Kind||no|editbox|yes|a=b", L"kind|a=b"})
+    {
+        RecordSubject saysPlain;
+        saysPlain.m_arrFields = {field};
+        saysPlain.m_bBulkDelete = 1;
+        saysPlain.m_bOptionTexts = 0;
+        Bytes bytes = Store(saysPlain);
+        ASSERT_EQ(bytes[0], 104);
+        ASSERT_EQ(LastInteger(bytes), 0u);
+        RecordSubject loaded;
+        Load(loaded, bytes);
+        EXPECT_EQ(loaded.m_bOptionTexts, 1) << testing::PrintToString(field);
+        EXPECT_EQ(LastInteger(Store(loaded)), 1u);
+    }
 }
 
 TEST(SettingsRecord, ANewerVersionIsRefusedBeforeAnyMemberChanges)

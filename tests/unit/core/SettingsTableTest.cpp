@@ -43,6 +43,7 @@ const Named kMembers[] = {
     PV_MEMBER(m_arrLookups), PV_MEMBER(m_bForeignKeyLookups), PV_MEMBER(m_bAllowExport), PV_MEMBER(m_bExportBom),
     PV_MEMBER(m_bSearchAllColumns), PV_MEMBER(m_bSearchChoices), PV_MEMBER(m_bSearchRanges),
     PV_MEMBER(m_bPageSizeChoice), PV_MEMBER(m_bBulkDelete), PV_MEMBER(m_nUndoSeconds), PV_MEMBER(m_bPhoneCards),
+    PV_MEMBER(m_bOptionTexts),
 };
 
 TEST(SettingsTable, EveryNameIsItsOwnMemberAndEveryMemberHasOneRow)

@@ -197,6 +197,29 @@ TEST(Generators, TheGridGainsALineForEachFeatureTurnedOn)
     EXPECT_EQ(pv::StartOfPageCode(readOnly), ReadGolden("readonly.start"));
 }
 
+TEST(Generators, AnOlderDocumentsOptionsWithEqualsAreSaidToBeValues)
+{
+    PvSettings s = Defaults();
+    s.m_arrFields = {L"kind|Kind||no|combobox|yes|a=Apple,b", L"size|Size||no|editbox|yes|a=b"};
+    const std::wstring texts = pv::BodyCode(s);
+    const std::wstring fieldsEnd = L"'maxlength' => 'a=b']];\r\n";
+    const size_t at = texts.find(fieldsEnd);
+    ASSERT_NE(at, std::wstring::npos);
+    s.m_bOptionTexts = 0;
+    std::wstring expected = texts;
+    expected.insert(at + fieldsEnd.size(), L"$tabledit->option_texts = false;\r\n");
+    EXPECT_EQ(pv::BodyCode(s), expected);
+    // Without "=" in a combo box's options the two readings are one page.
+    for (const wchar_t* kind : {L"kind|Kind||no|combobox|yes|a,b", L"kind|Kind||no|editbox|yes|a=b"})
+    {
+        PvSettings plain = Defaults();
+        plain.m_arrFields = {kind};
+        const std::wstring page = pv::BodyCode(plain);
+        plain.m_bOptionTexts = 0;
+        EXPECT_EQ(pv::BodyCode(plain), page) << testing::PrintToString(kind);
+    }
+}
+
 TEST(Generators, ThePluginAddressNamesTheFolderAsGiven)
 {
     const PvSettings s = Defaults();

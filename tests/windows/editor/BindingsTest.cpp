@@ -80,7 +80,9 @@ TEST_F(Bindings, EveryEditedSettingIsBoundOnceAndOnlySettingsAreBound)
     // Edited by the pages themselves: the fields' list with their lookups, the two font lists, the language list and
     // the list of other texts; not edited: the id and spares.
     const std::set<std::wstring> unbound = {L"m_nID", L"m_arrFields", L"m_arrLookups", L"m_strFontName", L"m_nFontSize",
-                                            L"m_nSpare1", L"m_nSpare2", L"m_strLanguage", L"m_arrTexts"};
+                                            L"m_nSpare1", L"m_nSpare2", L"m_strLanguage", L"m_arrTexts",
+                                            // How the fields' options read, which follows the options.
+                                            L"m_bOptionTexts"};
     std::map<std::wstring, int> bound;
     for (const PageTable& page : PageTables())
         for (const pv::SettingBinding& row : page.rows)

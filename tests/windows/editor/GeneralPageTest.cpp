@@ -305,3 +305,37 @@ TEST_F(GeneralPage, LookupsTravelWithTheirFieldsAndUntouchedOnesStayAsTheyWere)
     CloseWith(PSBTN_OK);
     EXPECT_EQ(m_object.m_arrLookups, (Texts{L"publisher_id\tpublishers\tcode\ttitle"}));
 }
+
+// A document from before "value=Text" keeps its options with "=" values of their own while it has such an option;
+// once OK leaves none, an option with "=" added later reads as a new object's do.
+TEST_F(GeneralPage, AnOlderDocumentsOptionsKeepTheirReadingUntilNoneHoldsEquals)
+{
+    m_object.m_arrFields = {L"k|K||no|combobox|yes|a=b,c", L"n|Name||no|editbox|yes|"};
+    m_object.m_bOptionTexts = 0;
+    OpenSheet();
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(m_object.m_bOptionTexts, 0);
+
+    OpenSheet();
+    SelectRow(List(), 0);
+    Click(m_page, IDC_DELETE_FIELD);
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(m_object.m_arrFields, Texts{L"n|Name||no|editbox|yes|"});
+    EXPECT_EQ(m_object.m_bOptionTexts, 1);
+
+    OpenSheet();
+    HWND editor = OpenEditor(IDC_ADD_FIELD);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, IDC_FIELD_NAME, L"k");
+    ChooseComboItem(editor, IDC_FIELD_TYPE, 1);
+    ClickLater(editor, IDC_ADD_OPTION);
+    HWND option = m_ui->WaitForWindow(L"Option");
+    ASSERT_NE(option, nullptr);
+    Type(option, IDC_OPTION_VALUE, L"a=Apple");
+    Click(option, IDOK);
+    ASSERT_TRUE(WaitUntilClosed(option));
+    ConfirmEditor(editor);
+    CloseWith(PSBTN_OK);
+    EXPECT_EQ(m_object.m_arrFields.back(), L"k|||no|combobox|no|a=Apple");
+    EXPECT_EQ(m_object.m_bOptionTexts, 1);
+}

@@ -102,7 +102,7 @@ const char kEverySetting[] =
     "m_strTable=items\nm_strPrimaryKey=item_id\n"
     "m_arrFields=item_id|ID|||editbox|yes|\n"
     "m_arrFields=name|Name|The name|yes|editbox|yes|80\n"
-    "m_arrFields=state|State||no|combobox|yes|new,used\n"
+    "m_arrFields=state|State||no|combobox|yes|new,used=Used\n"
     "m_arrFields=emoji|\xF0\x9F\x98\x80|||textarea|no|\n"
     "m_strFontName=MS Sans Serif\nm_nFontSize=12\n"
     "m_crHeader=#010203\nm_crHeaderText=#040506\nm_crRow=#070809\nm_crRowAlternate=#0A0B0C\nm_crBorder=#0D0E0F\n"
@@ -123,14 +123,16 @@ const char kEverySetting[] =
     "m_strLanguage=ar\nm_arrTexts=close=\xD8\xA5\xD8\xBA\xD9\x84\xD8\xA7\xD9\x82\nm_arrTexts=yes=\n"
     "m_arrLookups=state\tstates\tcode\tname\nm_arrLookups=owner\tpeople\tid\t\xC3\xA9\n"
     "m_bForeignKeyLookups=1\nm_bAllowExport=1\nm_bExportBom=0\nm_bSearchAllColumns=1\nm_bSearchChoices=1\n"
-    "m_bSearchRanges=1\nm_bPageSizeChoice=1\nm_bBulkDelete=1\nm_nUndoSeconds=60\nm_bPhoneCards=1\n";
-// The same without the settings of record version 101, which then print at their defaults.
+    "m_bSearchRanges=1\nm_bPageSizeChoice=1\nm_bBulkDelete=1\nm_nUndoSeconds=60\nm_bPhoneCards=1\n"
+    "m_bOptionTexts=0\n";
+// The same without the settings of record version 101, which then print at their defaults; its option "used=Used"
+// is a value of its own, as in a document of an object from before "value=Text".
 const std::string kFirstLayout = std::string(kEverySetting).substr(0, std::string(kEverySetting).find("m_bAllowAdd="));
 const char kAccessDefaults[] = "m_bAllowAdd=1\nm_bAllowEdit=1\nm_bAllowDelete=1\nm_strChangeCondition=\nm_strRowCondition=\n"
                                "m_strLanguage=en\n"
                                "m_bForeignKeyLookups=0\nm_bAllowExport=0\nm_bExportBom=1\nm_bSearchAllColumns=0\n"
                                "m_bSearchChoices=0\nm_bSearchRanges=0\nm_bPageSizeChoice=0\nm_bBulkDelete=0\n"
-                               "m_nUndoSeconds=0\nm_bPhoneCards=0\n";
+                               "m_nUndoSeconds=0\nm_bPhoneCards=0\nm_bOptionTexts=0\n";
 
 TEST(HostCommands, InfoShowsWhatTheExportsAndTheObjectSay)
 {
@@ -247,7 +249,7 @@ TEST(HostCommands, RecordVersionsAcrossTheHost)
 {
     const std::wstring first = TempFile(L"v100.txt"), every = TempFile(L"v104.txt");
     const std::wstring doc100 = TempFile(L"v100.pvd"), docEvery = TempFile(L"v104.pvd"), docNewer = TempFile(L"v105.pvd");
-    WriteText(first, kFirstLayout);
+    WriteText(first, kFirstLayout + "m_bOptionTexts=0\n");
     WriteText(every, kEverySetting);
     ASSERT_EQ(Pagevane(L"import " + Quoted(first) + L" " + Quoted(doc100)).exitCode, 0u);
     ASSERT_EQ(Pagevane(L"import " + Quoted(every) + L" " + Quoted(docEvery)).exitCode, 0u);
@@ -268,6 +270,25 @@ TEST(HostCommands, RecordVersionsAcrossTheHost)
     r = Pagevane(L"settings " + Quoted(docEvery));
     ASSERT_EQ(r.exitCode, 0u) << r.err;
     EXPECT_EQ(r.out, kEverySetting);
+    // Both read "used=Used" as a value of its own: the page code tells the runtime so.
+    const std::string plainOptions = "$tabledit->option_texts = false;\r\n";
+    for (const std::wstring* doc : {&doc100, &docEvery})
+    {
+        r = Pagevane(L"emit " + Quoted(*doc) + L" body");
+        ASSERT_EQ(r.exitCode, 0u) << r.err;
+        EXPECT_NE(r.out.find("'options' => ['new','used=Used']],"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("]];\r\n" + plainOptions + "$tabledit->items_per_page"), std::string::npos) << r.out;
+    }
+    // A new object's document reads it as "value=Text", and says nothing.
+    const std::wstring texts = TempFile(L"texts.txt"), docTexts = TempFile(L"texts.pvd");
+    WriteText(texts, "m_arrFields=state|State||no|combobox|yes|new,used=Used\n");
+    ASSERT_EQ(Pagevane(L"import " + Quoted(texts) + L" " + Quoted(docTexts)).exitCode, 0u);
+    EXPECT_EQ(ReadText(docTexts).substr(version, 4), std::string("h\0\0\0", 4));
+    r = Pagevane(L"settings " + Quoted(docTexts));
+    EXPECT_NE(r.out.find("\nm_bOptionTexts=1\n"), std::string::npos) << r.out;
+    r = Pagevane(L"emit " + Quoted(docTexts) + L" body");
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_NE(r.out.find("'options' => ['new','used=Used']]];\r\n$tabledit->items_per_page"), std::string::npos) << r.out;
 
     std::string bytesNewer = bytesEvery;
     bytesNewer[version] = 'i';

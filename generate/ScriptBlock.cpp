@@ -3,6 +3,7 @@
 
 #include "../model/FieldDefinition.h"
 #include "../model/PageTexts.h"
+#include "MarkupText.h"
 #include "TextLiteral.h"
 
 namespace pv {
@@ -31,8 +32,9 @@ std::wstring RequiredFieldsMap(const PvStringArray& records, const std::wstring&
             map += std::wstring(L",\r\n") + kMapIndent;
         map += L"'";
         pv::AppendScriptQuoted(map, field.name);
+        // The alert shows text: a title with markup reads as the page shows it.
         map += L"' : '";
-        pv::AppendScriptQuoted(map, field.title);
+        pv::AppendScriptQuoted(map, PlainTextOfMarkup(field.title));
         map += L"'";
         first = false;
     }

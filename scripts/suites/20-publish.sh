@@ -67,6 +67,14 @@ check "quotes: the script block carries every text unchanged" node "$cases/check
 check "awkward texts: the body block carries every text unchanged" php "$cases/check-config.php" "$work/awkward.body" awkward
 check "awkward texts: the script block carries every text unchanged" node "$cases/check-script.js" "$work/awkward.head" awkward
 
+# A required field's title with markup reads in the script's alert as the runtime reads titles in its own.
+php "$cases/markup-title.php" settings >"$work/markup.settings"
+check "import of a title with markup" pagevane import "$work/markup.settings" "$work/markup.pvd"
+emit "$work/markup.pvd" head "$work/markup.head"
+check "title with markup: the required-field alert reads its text as the runtime does" \
+  bash -c 'cmp <(node "$0/validation-alert.js" "$1") <(php "$0/markup-title.php" expected "$2")' \
+  "$cases" "$work/markup.head" "$build/generated/pv.tabulon.php"
+
 check "emit refuses an unknown part" bash -c '! "$0" "$1" emit "$2" page' "$root/scripts/wine-run" "$exe" "$work/defaults.pvd"
 
 # The files the DLL carries: the runtime script assembled from the working copy's parts (its form is checked by

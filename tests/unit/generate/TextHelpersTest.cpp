@@ -1,6 +1,8 @@
-// Quoting of texts for single-quoted PHP and script literals, and the folder helpers of publishing.
+// Quoting of texts for single-quoted PHP and script literals, markup reduced to its text, and the folder helpers
+// of publishing.
 #include <gtest/gtest.h>
 
+#include "generate/MarkupText.h"
 #include "generate/TextLiteral.h"
 #include "publish/PublishFolders.h"
 
@@ -55,6 +57,29 @@ TEST(QuoteScriptLiteral, EscapesWhatCouldEndTheLiteralOrTheScriptElement)
     };
     for (const auto& c : cases)
         EXPECT_EQ(pv::QuoteScriptLiteral(c.first), c.second) << c.first;
+}
+
+// As PHP reads them (strip_tags, then html_entity_decode for HTML 4.01); the publishing suite holds the whole
+// table of names to PHP's.
+TEST(PlainTextOfMarkup, DropsTagsAndCommentsAndReadsReferencesOnce)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"Name", L"Name"},
+        {L"<b>Full</b> &amp; name", L"Full & name"},
+        {L"<abbr title=\"Post code\">PC</abbr>", L"PC"},
+        {L"a<b\"c>d\">e", L"ae"},
+        {L"a<!--b>c-->d", L"ad"},
+        {L"a < b <\tc", L"a < b <\tc"},
+        {L"1 <2 and more", L"1 "},
+        {L"x<>y", L"xy"},
+        {L"&amp;lt; &lt &bogus; &AMP; &apos;", L"&lt; &lt &bogus; &AMP; &apos;"},
+        {L"&#39;&quot;&nbsp;&eacute;&yuml;&hellip;&Omega;&diams;", L"'\"\u00a0\u00e9\u00ff\u2026\u03a9\u2666"},
+        {L"&#65;&#x41;&#X41;&#0065;&#x;&#;", L"AAAA&#x;&#;"},
+        {L"&#0;&#1;&#127;&#128;&#159;&#xD800;&#1114112;", L"&#0;&#1;&#127;&#128;&#159;&#xD800;&#1114112;"},
+        {L"&#9;&#160;&#xFFFF;&#x1F4DA;", L"\t\u00a0\uffff\U0001F4DA"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pv::PlainTextOfMarkup(c.first), c.second) << testing::PrintToString(c.first);
 }
 
 TEST(PublishHelpers, JoinFolderAddsASeparatorOnlyWhenMissing)

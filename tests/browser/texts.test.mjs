@@ -26,11 +26,13 @@ const awkward = {
 };
 const everything = Object.values(awkward).join(' ');
 // The demo table's text columns, one required field each, each titled with one of the texts; a title with "<!--"
-// would open a comment in the form, where titles are markup as written, so that text is left to the labels.
+// would open a comment in the form, where titles are markup as written, so that text is left to the labels. The
+// validation message reads a title as the form shows it: the closing tags of "</script>" and the like are dropped.
 const titled = [
   ['title', awkward.lineBreaks], ['author', awkward.separators], ['genre', awkward.scriptEnds],
   ['summary', awkward.controls], ['pages', awkward.quotes],
 ];
+const shownTitle = { [awkward.scriptEnds]: 'abcd' };
 const labels = { m_strLabelConfirmDelete: everything, m_strLabelValidationError: `${everything} => ` };
 
 // One line of a settings text: a value with a line break is written `name\=value`, with \\, \n and \r.
@@ -104,12 +106,15 @@ describe('awkward texts', () => {
     assert.deepEqual(await page.checkClean(), []);
   });
 
-  test('the validation message shows its text and each field title exactly', async () => {
+  test('the validation message shows its text exactly and each field title as the form does', async () => {
     await page.goto(`${address}?action=new`);
     await screenshot(page, 'awkward-texts-form');
     for (const [name, title] of titled) {
-      await checkDialog(() => page.locator('form button[type=submit]').click(), labels.m_strLabelValidationError + title,
-        `the field ${name}`);
+      if (shownTitle[title]) {
+        assert.equal(await page.locator(`#${name}`).evaluate((e) => e.labels[0].textContent), shownTitle[title]);
+      }
+      await checkDialog(() => page.locator('form button[type=submit]').click(),
+        labels.m_strLabelValidationError + (shownTitle[title] ?? title), `the field ${name}`);
       assert.match(page.url(), /action=new/, 'the form was not sent');
       await page.locator(`#${name}`).fill('1');
     }

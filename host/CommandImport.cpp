@@ -1,5 +1,7 @@
-// pagevane import SETTINGS DOC: a document with one object whose settings come from a name=value file.
+// pagevane import SETTINGS... DOC: a document with one object for each name=value file, in their order.
 #include <windows.h>
+
+#include <limits>
 
 #include "../platform/StringUtil.h"
 #include "Commands.h"
@@ -10,20 +12,19 @@
 
 namespace {
 
-const wchar_t kUsage[] = L"import SETTINGS DOC";
-// The rectangle a newly placed object gets on the host's canvas.
+const wchar_t kUsage[] = L"import SETTINGS... DOC";
+// The rectangle a newly placed object gets on the host's canvas; each further one is placed under the one before.
 const PvRect kPlacedRect = {20, 20, 420, 140};
 
-int RunImport(const Arguments& args)
+// The object of one settings file, the `number`-th of the page (from 1), with the id a host would give it.
+PlacedObject ImportedObject(ExtensionLibrary& library, const std::wstring& path, int32_t number)
 {
-    RequireArgumentCount(args, 2, 2, kUsage);
-    const std::vector<uint8_t> bytes = host::ReadFileBytes(args[0]);
+    const std::vector<uint8_t> bytes = host::ReadFileBytes(path);
     const std::wstring settings = pv::FromUtf8(std::string(bytes.begin(), bytes.end()));
 
-    ExtensionLibrary library;
     // Start from the record of a newly placed object, so that every setting not named keeps its default.
     ExtensionLibrary::ObjectPtr fresh = library.CreateObject();
-    fresh->SetID(1);
+    fresh->SetID(number);
     CArchive defaults;
     fresh->Serialize(defaults);
     CArchive defaultsReader(defaults.Buffer());
@@ -31,7 +32,7 @@ int RunImport(const Arguments& args)
     pv::SerializeSettings(defaultsReader, values);
     std::wstring error;
     if (!pv::ApplySettingsText(values, settings, error))
-        throw HostError(error);
+        throw HostError(number > 1 ? path + L": " + error : error);
 
     // Open the record as opening a document does: through the object's Serialize.
     CArchive record;
@@ -43,13 +44,21 @@ int RunImport(const Arguments& args)
     if (reader.Remaining() != 0)
         throw HostError(L"the object did not read back the whole record");
     placed.id = values.m_nID;
-    placed.rect = kPlacedRect;
-    RECT rect = {kPlacedRect.left, kPlacedRect.top, kPlacedRect.right, kPlacedRect.bottom};
+    const int32_t below = (number - 1) * (kPlacedRect.bottom - kPlacedRect.top + kPlacedRect.top);
+    placed.rect = {kPlacedRect.left, kPlacedRect.top + below, kPlacedRect.right, kPlacedRect.bottom + below};
+    RECT rect = {placed.rect.left, placed.rect.top, placed.rect.right, placed.rect.bottom};
     placed.object->Move(&rect);
+    return placed;
+}
 
+int RunImport(const Arguments& args)
+{
+    RequireArgumentCount(args, 2, std::numeric_limits<size_t>::max(), kUsage);
+    ExtensionLibrary library;
     Document doc;
-    doc.objects.push_back(std::move(placed));
-    doc.Save(args[1]);
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        doc.objects.push_back(ImportedObject(library, args[i], static_cast<int32_t>(i + 1)));
+    doc.Save(args.back());
     return 0;
 }
 

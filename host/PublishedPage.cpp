@@ -41,18 +41,31 @@ std::wstring EscapeHtml(const std::wstring& text)
     return out;
 }
 
-// The page's language is its first object's, read from the object's record as the settings command reads it;
-// English for a page without objects.
-std::wstring PageLanguageCode(const Document& doc)
+// The language of one object, read from its record as the settings command reads it.
+std::wstring ObjectLanguageCode(const PlacedObject& placed)
 {
-    if (doc.objects.empty())
-        return pv::kDefaultLanguage;
     CArchive record;
-    doc.objects.front().object->Serialize(record);
+    placed.object->Serialize(record);
     CArchive reader(record.Buffer());
     PvSettings values;
     pv::SerializeSettings(reader, values);
     return pv::PageLanguageOf(values.m_strLanguage).code;
+}
+
+// The page's language is the one its objects share. Objects of different languages make an English page: each
+// object of another language says its own on its element, and an English object, which says none, is then
+// read in its own. English for a page without objects.
+std::wstring PageLanguageCode(const Document& doc)
+{
+    std::wstring shared;
+    for (const PlacedObject& placed : doc.objects)
+    {
+        const std::wstring code = ObjectLanguageCode(placed);
+        if (!shared.empty() && code != shared)
+            return pv::kDefaultLanguage;
+        shared = code;
+    }
+    return shared.empty() ? std::wstring(pv::kDefaultLanguage) : shared;
 }
 
 } // namespace
@@ -132,7 +145,7 @@ std::wstring BuildPage(const Document& doc, const std::wstring& title, const PvS
     std::wstring page;
     for (const std::wstring& start : starts)
         page += start;
-    // The page speaks its object's language, and a phone lays the page out at its own width.
+    // The page speaks its objects' language, and a phone lays the page out at its own width.
     const pv::PageLanguage& language = pv::PageLanguageOf(PageLanguageCode(doc));
     page += std::wstring(L"<!DOCTYPE html>\r\n<html lang=\"") + language.code + L"\"" +
             (language.rightToLeft ? L" dir=\"rtl\"" : L"") + L">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n";

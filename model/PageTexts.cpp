@@ -113,7 +113,7 @@ std::wstring LanguageAttributes(const std::wstring& code)
     if (&language == &kLanguages[0])
         return std::wstring();
     // The tags are the table's own, so they need no quoting.
-    return std::wstring(L" lang=\"") + language.code + L"\"" + (language.rightToLeft ? L" dir=\"rtl\"" : L"");
+    return std::wstring(L" lang=\"") + language.code + L"\"" + (language.rightToLeft ? L" dir=\"rtl\"" : L" dir=\"ltr\"");
 }
 
 const wchar_t* TranslatedText(const PageLanguage& language, const std::wstring& id)

@@ -42,8 +42,8 @@ std::span<const PageLanguage> PageLanguages();
 const PageLanguage* FindPageLanguage(const std::wstring& code);
 // The language of that tag, or English for a tag that is none of them (a settings text may name any).
 const PageLanguage& PageLanguageOf(const std::wstring& code);
-// The attributes the page's language gives an element: none for English, else ` lang="TAG"` and, for a language
-// written right to left, ` dir="rtl"`.
+// The attributes the object's language gives its element: none for English (a page in English holds it), else
+// ` lang="TAG"` and its direction, ` dir="ltr"` or ` dir="rtl"`, so that it reads so on a page of any language.
 std::wstring LanguageAttributes(const std::wstring& code);
 // The text of that id in that language, or null for an id the catalogue does not hold.
 const wchar_t* TranslatedText(const PageLanguage& language, const std::wstring& id);

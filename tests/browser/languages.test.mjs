@@ -1,8 +1,9 @@
 // The page in the designer's language, in Chromium: the demo's object published by pagevane.exe in every bundled
 // language, as a designer who picked the language would have it (the fifteen texts filled from the same tables).
-// Every visible text and accessible name of the listing, the new-record form, a field check and the page list
-// is in that language, with no English default left; the Arabic page lays out right to left and axe finds no
-// violation that the English page does not have.
+// Every visible text and accessible name of the listing, the new-record form and the page list, and of every kind
+// of alert (save, delete, conflict, refusal, field check, unreachable data) is in that language, with no English
+// default left; the Arabic page lays out right to left and axe finds no violation that the English page does not
+// have; objects of two languages on one page are each read in their own.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -10,7 +11,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { baseUrl, launchBrowser, openPage, readSettings, screenshot } from './lib/harness.mjs';
+import { alertText, answerDialogs, baseUrl, launchBrowser, openPage, readSettings, screenshot, sql } from './lib/harness.mjs';
 
 const wineRun = path.resolve(import.meta.dirname, '../../scripts/wine-run');
 const pagevane = process.env.TABULON_BROWSER_PAGEVANE;
@@ -42,6 +43,8 @@ const labelSettings = {
   confirm_delete: 'm_strLabelConfirmDelete',
 };
 
+const twoLanguagePages = { 'de-en': ['de', 'en'], 'en-de': ['en', 'de'], 'ar-de': ['ar', 'de'], 'de-ar': ['de', 'ar'] };
+
 let work;
 let browser;
 const published = {};
@@ -60,13 +63,25 @@ before(async () => {
     run('import', path.join(work, `${language}.txt`), path.join(work, `${language}.pvd`));
     run('publish', path.join(work, `${language}.pvd`), path.join(site, `lang-${language}`), '--folders', 'js|js');
     published[language] = new URL(`lang-${language}/index.php`, baseUrl()).href;
+    // Beside it the same page with a wrong password: the data cannot be reached.
+    const page = path.join(site, `lang-${language}`, 'index.php');
+    const wrong = readFileSync(page, 'utf8').replace(/\$tabledit->mysql_pass = '[^']*';/, "$tabledit->mysql_pass = 'wrong';");
+    assert.ok(wrong.includes("mysql_pass = 'wrong';"));
+    writeFileSync(path.join(site, `lang-${language}`, 'unreachable.php'), wrong);
+  }
+  // Two objects of two languages on one page, each pair in both orders.
+  for (const [name, pair] of Object.entries(twoLanguagePages)) {
+    run('import', ...pair.map((language) => path.join(work, `${language}.txt`)), path.join(work, `${name}.pvd`));
+    run('publish', path.join(work, `${name}.pvd`), path.join(site, `lang-${name}`), '--folders', 'js|js');
   }
   browser = await launchBrowser();
 });
 after(async () => {
   await browser?.close();
   if (work) rmSync(work, { recursive: true, force: true });
-  for (const language of languages) if (site) rmSync(path.join(site, `lang-${language}`), { recursive: true, force: true });
+  for (const name of [...languages, ...Object.keys(twoLanguagePages)]) {
+    if (site) rmSync(path.join(site, `lang-${name}`), { recursive: true, force: true });
+  }
 });
 
 // What a visitor reads and hears on the page: its text and every accessible name and placeholder.
@@ -134,6 +149,98 @@ for (const language of languages.filter((l) => l !== 'en')) {
     });
   });
 }
+
+// The longest part of a text between its placeholders: what an alert made from it shows for certain.
+const steadyPart = (text) => text.split(/\{[a-z]+\}/).map((p) => p.trim()).sort((a, b) => b.length - a.length)[0];
+
+// Waits for the alert of that kind and gives its text, after the page it stands on is shown in full.
+async function alertOf(page, kind) {
+  const alert = page.locator(`.alert-${kind}`).first();
+  await alert.waitFor();
+  return (await alertText(alert)).trim();
+}
+
+const book = (title) => sql(`SELECT id FROM books WHERE title = '${title}'`).map((r) => r[0]);
+
+for (const language of languages.filter((l) => l !== 'en')) {
+  describe(`the alerts of a page in ${language}`, () => {
+    test('save, conflict, refusal, delete and unreachable data say everything in its words', async () => {
+      const page = await openPage(browser);
+      const texts = table(language);
+      const shown = [];
+      const address = published[language];
+      const title = `Qx ${language}`;
+      sql(`DELETE FROM books WHERE title IN ('${title}', 'Qz ${language}')`);
+
+      // Save: a new record.
+      await page.goto(`${address}?action=new`);
+      await page.locator('#title').fill(title);
+      await page.locator('#author').fill('A. Reader');
+      await page.locator('#genre').selectOption({ index: 1 });
+      await page.locator('form button[type=submit]').click();
+      assert.ok((await alertOf(page, 'success')).startsWith(texts.saved));
+      shown.push(await everythingShown(page));
+      await screenshot(page, `language-${language}-saved`);
+      const [id] = book(title);
+      assert.ok(id, 'the record was stored');
+
+      // Conflict: the record changes behind the form's back while the visitor edits its title.
+      await page.goto(`${address}?action=edit&id=${id}`);
+      await page.locator('#title').fill(`Qy ${language}`);
+      sql(`UPDATE books SET title = 'Qz ${language}', author = 'B. Writer' WHERE id = ${id}`);
+      await page.locator('form button[type=submit]').click();
+      const conflict = await alertOf(page, 'danger');
+      for (const id of ['conflict', 'conflict_field', 'conflict_others', 'conflict_again']) {
+        assert.ok(conflict.includes(steadyPart(texts[id])), `${id}: ${conflict}`);
+      }
+      shown.push(await everythingShown(page));
+      await screenshot(page, `language-${language}-conflict`);
+
+      // Refusal: a form whose token the session does not know.
+      await page.goto(`${address}?action=edit&id=${id}`);
+      await page.locator('input[name=tabulon_token]').evaluate((e) => { e.value = 'expired'; });
+      await page.locator('form button[type=submit]').click();
+      assert.equal(await alertOf(page, 'danger'), texts.expired);
+      shown.push(await everythingShown(page));
+      await screenshot(page, `language-${language}-refused`);
+
+      // Delete, after the question in the page's words.
+      await page.goto(`${address}?q=title:${encodeURIComponent(`Qz ${language}`)}`);
+      const asked = answerDialogs(page, true);
+      await page.locator('button.button-delete').first().click();
+      assert.ok((await alertOf(page, 'success')).startsWith(texts.deleted));
+      assert.deepEqual(asked.map((d) => d.message), [texts.confirm_delete]);
+      assert.deepEqual(book(`Qz ${language}`), []);
+      shown.push(await everythingShown(page));
+      await screenshot(page, `language-${language}-deleted`);
+
+      // The data cannot be reached: a page with a wrong password.
+      await page.goto(address.replace(/index\.php$/, 'unreachable.php'));
+      assert.equal(await alertOf(page, 'danger'), texts.unreachable);
+      shown.push(await everythingShown(page));
+      await screenshot(page, `language-${language}-unreachable`);
+
+      assert.deepEqual(englishLeft(shown.join('\n'), language), []);
+      assert.deepEqual(page.problems.filter((p) => !p.includes('unreachable.php')), []);
+      await page.close();
+    });
+  });
+}
+
+describe('objects of two languages on one page', () => {
+  test('each is read in its own language and direction', async () => {
+    const page = await openPage(browser);
+    const said = { en: ['en', 'ltr'], de: ['de', 'ltr'], ar: ['ar', 'rtl'] };
+    for (const [name, pair] of Object.entries(twoLanguagePages)) {
+      await page.goto(new URL(`lang-${name}/index.php`, baseUrl()).href);
+      const read = await page.locator('main > div').evaluateAll((objects) => objects.map((o) => [
+        o.closest('[lang]')?.getAttribute('lang'), getComputedStyle(o).direction]));
+      assert.deepEqual(read, pair.map((language) => said[language]), name);
+    }
+    await screenshot(page, 'language-two-objects');
+    await page.close();
+  });
+});
 
 describe('a page in Arabic', () => {
   test('lays out right to left and axe finds no violation the English page lacks', async () => {

@@ -65,9 +65,9 @@ TEST(Generators, ThePagesLanguageMarksTheElementAndARightToLeftOneMirrorsTheRule
         const wchar_t* opening;
     } cases[] = {
         {L"en", L"<div id=\"$ID$\">"},
-        {L"de", L"<div id=\"$ID$\" lang=\"de\">"},
-        {L"fr", L"<div id=\"$ID$\" lang=\"fr\">"},
-        {L"zh-Hans", L"<div id=\"$ID$\" lang=\"zh-Hans\">"},
+        {L"de", L"<div id=\"$ID$\" lang=\"de\" dir=\"ltr\">"},
+        {L"fr", L"<div id=\"$ID$\" lang=\"fr\" dir=\"ltr\">"},
+        {L"zh-Hans", L"<div id=\"$ID$\" lang=\"zh-Hans\" dir=\"ltr\">"},
         {L"ar", L"<div id=\"$ID$\" lang=\"ar\" dir=\"rtl\">"},
         {L"\" onclick=\"x", L"<div id=\"$ID$\">"},
     };

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -354,7 +356,7 @@ TEST(HostCommands, PublishWritesThePagesLanguageAndItsDirection)
         const char* element;
     } cases[] = {
         {"m_strTable=t\n", "<html lang=\"en\">\r\n", "<div id=\"Tabulon1\">\r\n"},
-        {"m_strTable=t\nm_strLanguage=de\n", "<html lang=\"de\">\r\n", "<div id=\"Tabulon1\" lang=\"de\">\r\n"},
+        {"m_strTable=t\nm_strLanguage=de\n", "<html lang=\"de\">\r\n", "<div id=\"Tabulon1\" lang=\"de\" dir=\"ltr\">\r\n"},
         {"m_strTable=t\nm_strLanguage=ar\n", "<html lang=\"ar\" dir=\"rtl\">\r\n",
          "<div id=\"Tabulon1\" lang=\"ar\" dir=\"rtl\">\r\n"},
         // A tag that is none of the bundled languages publishes as English, so no attribute carries it unquoted.
@@ -374,6 +376,56 @@ TEST(HostCommands, PublishWritesThePagesLanguageAndItsDirection)
         EXPECT_EQ(page.find("alert(1)"), std::string::npos);
         // The mirrored rules come with a language written right to left only.
         EXPECT_EQ(page.find("margin-right: -1px;") != std::string::npos, std::string(c.html).find("rtl") != std::string::npos);
+    }
+    RemoveTree(site);
+}
+
+// Objects of different languages on one page: each element says its own language and direction, on a page
+// that says the language an element without them speaks (English); objects of one language share the page's.
+TEST(HostCommands, ObjectsOfDifferentLanguagesEachSayTheirOwn)
+{
+    const std::wstring site = TempFile(L"languages-site"), doc = TempFile(L"languages.pvd");
+    std::map<std::string, std::wstring> files;
+    for (const char* language : {"en", "de", "ar"})
+    {
+        files[language] = TempFile((L"language-" + pv::FromUtf8(language) + L".txt").c_str());
+        WriteText(files[language], std::string("m_strTable=t\nm_strLanguage=") + language + "\n");
+    }
+    const char* const en = "\r\n<div id=\"Tabulon%d\">\r\n";
+    const char* const de = "\r\n<div id=\"Tabulon%d\" lang=\"de\" dir=\"ltr\">\r\n";
+    const char* const ar = "\r\n<div id=\"Tabulon%d\" lang=\"ar\" dir=\"rtl\">\r\n";
+    const struct
+    {
+        std::vector<const char*> languages;
+        const char* html;
+        std::vector<const char*> elements;
+    } cases[] = {
+        {{"de", "en"}, "<html lang=\"en\">\r\n", {de, en}},
+        {{"ar", "de", "en"}, "<html lang=\"en\">\r\n", {ar, de, en}},
+        {{"ar", "ar"}, "<html lang=\"ar\" dir=\"rtl\">\r\n", {ar, ar}},
+        {{"en", "en"}, "<html lang=\"en\">\r\n", {en, en}},
+    };
+    for (const auto& c : cases)
+    {
+        std::wstring command = L"import";
+        for (const char* language : c.languages)
+            command += L" " + Quoted(files[language]);
+        SCOPED_TRACE(pv::ToUtf8(command));
+        ASSERT_EQ(Pagevane(command + L" " + Quoted(doc)).exitCode, 0u);
+        RemoveTree(site);
+        const Result r = Pagevane(L"publish " + Quoted(doc) + L" " + Quoted(site));
+        ASSERT_EQ(r.exitCode, 0u) << r.err;
+        const std::string page = ReadText(site + L"\\index.php");
+        EXPECT_NE(page.find(c.html), std::string::npos) << page.substr(0, 400);
+        size_t at = 0;
+        for (size_t i = 0; i < c.elements.size(); ++i)
+        {
+            char element[96];
+            snprintf(element, sizeof element, c.elements[i], static_cast<int>(i + 1));
+            const size_t found = page.find(element, at);
+            ASSERT_NE(found, std::string::npos) << element << page;
+            at = found + 1;
+        }
     }
     RemoveTree(site);
 }

@@ -68,6 +68,7 @@ class Tabulon
     private $sent_file = false;
     // The lookups of the fields (TabulonLookups), from $lookups and $foreign_key_lookups.
     private $related;
+    private $finding;
 
     public function Render()
     {
@@ -110,6 +111,13 @@ class Tabulon
     private function render_view()
     {
         $this->request = new TabulonRequest($this->number, $this->fields());
+        $this->finding = new TabulonFinding($this->request, $this->fields(), array(
+            'all_columns' => !empty($this->search_all_columns), 'choices' => !empty($this->search_choices),
+            'ranges' => !empty($this->search_ranges), 'page_size' => !empty($this->page_size_choice)),
+            (int)$this->items_per_page < 1 ? 10 : (int)$this->items_per_page);
+        if ($this->finding->is_on()) {
+            $this->request->read_plain_search();
+        }
         $this->action = $this->request->action();
         if ($this->action === 'bulkdel' && !$this->bulk_delete || $this->action === 'undo' && $this->undo_seconds() === 0) {
             // A feature the page does not have: the request is answered as a listing.
@@ -159,6 +167,8 @@ class Tabulon
         $this->log_designer_mistakes();
         $this->related = new TabulonLookups($this->db, $this->table, $this->fields(), $this->lookups,
             !empty($this->foreign_key_lookups));
+        $this->finding->read($this->table, $this->db);
+        $this->request->keep_in_links($this->finding->address_params());
 
         $this->access->try_rows($this->db, $this->table);
         $this->alert .= $this->access->alert();
@@ -550,7 +560,8 @@ class Tabulon
             'filter' => $this->filter(),
             'access' => $this->access,
             'labels' => $labels,
-            'per_page' => (int)$this->items_per_page < 1 ? 10 : (int)$this->items_per_page,
+            'per_page' => $this->finding->page_size(),
+            'finding' => $this->finding,
             'bulk_delete' => (bool)$this->bulk_delete,
             'undo_seconds' => $this->undo_seconds(),
             'export' => (bool)$this->allow_export,

@@ -141,7 +141,11 @@ class TabulonListing extends TabulonPart
         list($search_column, $search_value) = $this->request->search();
         $conditions = array();
         if ($query !== '') {
-            if (isset($this->fields[$search_column]) && $this->table->has_column($search_column)) {
+            if ($search_column === TabulonFinding::ANY_COLUMN && $this->finding->searches_all_columns()
+                && !isset($this->fields[$search_column])) {
+                $conditions[] = $this->finding->any_column_condition(
+                    self::search_literal('%' . str_replace('!', '!!', $search_value) . '%'));
+            } elseif (isset($this->fields[$search_column]) && $this->table->has_column($search_column)) {
                 // "!" escapes in the pattern, so a backslash stays an ordinary character whatever the SQL mode;
                 // "%" and "_" keep their meaning. A shape is searched in the text the page shows of it.
                 $searched = TabulonDatabase::name($search_column);
@@ -156,6 +160,7 @@ class TabulonListing extends TabulonPart
                 $conditions[] = '0';
             }
         }
+        $conditions = array_merge($conditions, $this->finding->conditions());
         return array('shown' => $shown, 'read' => $read, 'order' => $order, 'reversed' => implode(', ', $reversed),
             'order_column' => $order_column, 'conditions' => $conditions,
             'where' => TabulonTable::where($conditions, $this->filter), 'search_column' => $search_column,
@@ -205,6 +210,7 @@ class TabulonListing extends TabulonPart
         $where = $view['where'];
         $search_column = $view['search_column'];
         $search_value = $view['search_value'];
+        $this->alert .= $this->finding->alert();
         $span = $this->identity_span($entry);
         $keys_where = $span === '' ? $where : TabulonTable::where(array_merge($view['conditions'],
             array($entry . ' < ' . $span)), $this->filter);
@@ -246,6 +252,7 @@ class TabulonListing extends TabulonPart
         $q_link = urlencode($query);
         $sort_link = urlencode($sort) . ':' . urlencode($sort_order);
         $object = $this->request->object_param();
+        $finding = $this->request->finding_param();
 
         $header = '';
         $body = '';
@@ -265,7 +272,7 @@ class TabulonListing extends TabulonPart
                 // Column headers, and links that say what they do, for a screen reader.
                 $title = $this->field_title($column);
                 $header .= '<th scope="col" style="white-space:nowrap"' . $sorted . '><a href="' . $script . '?entry=' . $entry
-                    . '&sort=' . urlencode($column) . ':' . $direction . '&q=' . $q_link . $object . '" aria-label="'
+                    . '&sort=' . urlencode($column) . ':' . $direction . '&q=' . $q_link . $finding . $object . '" aria-label="'
                     . TabulonHtml::escape(TabulonMessages::text($direction === 'asc' ? 'sort_ascending' : 'sort_descending',
                         array('field' => TabulonHtml::plain_text($title)))) . '">' . $title . '</a> <span class="' . $arrow . '"></span></th>';
             }
@@ -308,7 +315,7 @@ class TabulonListing extends TabulonPart
                         // It looks like a button, so Space works on it as on one.
                         $actions .= '<td style="text-align:center;"><a class="button button-update" role="button"'
                             . ' onkeydown="if(event.key===\' \'){event.preventDefault();this.click();}" href="?entry=' . $entry
-                            . '&sort=' . $sort_link . '&q=' . $q_link . '&action=edit&id='
+                            . '&sort=' . $sort_link . '&q=' . $q_link . $finding . '&action=edit&id='
                             . TabulonHtml::escape(urlencode($key_value)) . ($own_identity ? '&' . TabulonRequest::KEY . '='
                                 . $identity : '') . $object . '">' . $edit_label . '</a></td>';
                     } else {
@@ -668,6 +675,23 @@ class TabulonListing extends TabulonPart
             $options .= '<option value="' . TabulonHtml::escape($name) . '" '
                 . ($name === $search_column && $query !== '' ? 'selected' : '') . '>' . $this->field_title($name) . '</option>';
         }
+        $plain = $this->finding->is_on();
+        if ($this->finding->searches_all_columns()) {
+            $options = '<option value="' . TabulonFinding::ANY_COLUMN . '" ' . ($search_column === TabulonFinding::ANY_COLUMN
+                && $query !== '' ? 'selected' : '') . '>' . TabulonHtml::escape(TabulonMessages::text('any_column'))
+                . '</option>' . $options;
+        }
+        $more = $plain ? $this->finding->controls($this->request->number()) : '';
+        $ok = '<button class="button" type="submit" value="ok">' . $this->label('ok') . "</button>\n";
+        if ($more !== '') {
+            // The button after every control, so that the keyboard reaches it last.
+            $more = substr($more, 0, -strlen("</div>\n")) . $ok . "</div>\n";
+            $ok = '';
+        }
+        // Without the page script's help the form sends its fields as they are, the sort beside them.
+        $sort_column = $this->request->sort_column();
+        $kept_sort = $plain && $sort_column !== '' ? '<input type="hidden" name="sort" value="'
+            . TabulonHtml::escape($sort_column . ':' . $this->request->sort_order()) . "\">\n" : '';
         $add = $this->label('add_record');
         $handler_script = TabulonHtml::handler_address(TabulonRequest::script_name());
         $object = TabulonHtml::handler_address($this->request->object_param());
@@ -687,18 +711,19 @@ class TabulonListing extends TabulonPart
         }
         $bar .= "</td>\n";
         $bar .= "<td style=\"padding-right:0;text-align:right;white-space:nowrap\">\n"
-            . '<form method="get" onsubmit="return mysqlSearch(this);" accept-charset="UTF-8" action="' . $script . "\">\n"
+            . '<form method="get"' . ($plain ? '' : ' onsubmit="return mysqlSearch(this);"') . ' accept-charset="UTF-8" action="'
+                . $script . "\">\n"
             // The search of every object after the first names it, as its links do.
             . ($this->request->number() === 1 ? '' : '<input type="hidden" name="' . TabulonRequest::OBJECT . '" value="'
-                . $this->request->number() . "\">\n")
+                . $this->request->number() . "\">\n") . $kept_sort
             . '<input type="text" id="search_value" name="value" value="' . TabulonHtml::entities(trim($search_value))
             . '" style="width:250px;" placeholder="' . TabulonHtml::escape($this->label('search')) . '" aria-label="'
             . TabulonHtml::escape($this->label('search') !== '' ? $this->label('search') : 'Search') . "\">\n"
             . '<select id="search_name" name="name" aria-label="' . TabulonHtml::escape(TabulonMessages::text('search_in'))
             . '">' . $options . "</select>\n"
-            . '<button class="button" type="submit" value="ok">' . $this->label('ok') . "</button>\n"
+            . $ok . $more
             . "</form>\n";
-        if ($query !== '') {
+        if ($query !== '' || $this->finding->is_active()) {
             $reset = TabulonRequest::script_name() . ($this->request->number() === 1 ? ''
                 : '?' . TabulonRequest::OBJECT . '=' . $this->request->number());
             $bar .= '<button class="button" style="margin-top:10px" onclick="window.location=\''
@@ -723,7 +748,7 @@ class TabulonListing extends TabulonPart
         if ($this->request->query() !== '') {
             $params .= '&q=' . $q_link;
         }
-        $params .= $this->request->object_param();
+        $params .= $this->request->finding_param() . $this->request->object_param();
         $prev = $entry - $per_page;
         $next = $entry + $per_page;
         $html = '<nav class="nav" id="' . $this->pages_id() . '" aria-label="' . TabulonHtml::escape(TabulonMessages::text('pages'))

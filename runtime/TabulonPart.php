@@ -16,6 +16,7 @@ abstract class TabulonPart
     // Whether the page offers its view as a file.
     protected $export;
     protected $lookups;
+    protected $finding;
 
     public function __construct($db, $table, $request, $settings)
     {
@@ -31,6 +32,7 @@ abstract class TabulonPart
         $this->bulk_delete = !empty($settings['bulk_delete']);
         $this->undo_seconds = isset($settings['undo_seconds']) ? (int)$settings['undo_seconds'] : 0;
         $this->export = !empty($settings['export']);
+        $this->finding = $settings['finding'];
     }
 
     // What records this part's change for an undo (TabulonUndo), null when the page has none.

@@ -19,6 +19,8 @@ class TabulonRequest
     private $posted;
     private $posted_problem = '';
     private $rows = array();
+    private $plain_search = false;
+    private $finding_params = '';
 
     public function __construct($number, $fields)
     {
@@ -69,9 +71,47 @@ class TabulonRequest
         return '';
     }
 
+    // "q", or where the search form needs no script, its own fields as a browser without script sends them.
     public function query()
     {
+        if ($this->plain_search && !isset($_GET['q']) && $this->get('value') !== '') {
+            return $this->get('name') . ':' . $this->get('value');
+        }
         return $this->get('q');
+    }
+
+    // The search form sends its fields as they are (name, value) instead of as "q".
+    public function read_plain_search()
+    {
+        $this->plain_search = true;
+    }
+
+    // What the listing's links carry beyond entry, sort and search ("&name=value..."), set by the listing's finding.
+    public function keep_in_links($params)
+    {
+        $this->finding_params = $params;
+    }
+
+    public function finding_param()
+    {
+        return $this->finding_params;
+    }
+
+    // The values of the query string's names that begin with $prefix, by the rest of the name: read from the query
+    // string itself, since PHP turns a dot or a space of a name into "_" in $_GET. A name given twice keeps its last
+    // value, as in $_GET.
+    public function finding_values($prefix)
+    {
+        $values = array();
+        $query = $this->mine && isset($_SERVER['QUERY_STRING']) ? (string)$_SERVER['QUERY_STRING'] : '';
+        foreach ($query === '' ? array() : explode('&', $query) as $pair) {
+            $equals = strpos($pair, '=');
+            $name = urldecode($equals === false ? $pair : substr($pair, 0, $equals));
+            if (strlen($name) > strlen($prefix) && strpos($name, $prefix) === 0) {
+                $values[(string)substr($name, strlen($prefix))] = $equals === false ? '' : urldecode(substr($pair, $equals + 1));
+            }
+        }
+        return $values;
     }
 
     public function sort_column()
@@ -132,7 +172,7 @@ class TabulonRequest
         $params = array();
         $entry_text = $entry === null ? $this->get('entry') : (string)$entry;
         $sort = $this->get('sort');
-        $q = $this->get('q');
+        $q = $this->query();
         if ($entry_text !== '' && $entry_text !== '0') {
             $params[] = 'entry=' . urlencode($entry_text);
         }
@@ -142,6 +182,9 @@ class TabulonRequest
         }
         if ($q !== '') {
             $params[] = 'q=' . urlencode($q);
+        }
+        if ($this->finding_params !== '') {
+            $params[] = substr($this->finding_params, 1);
         }
         if ($this->number !== 1) {
             $params[] = self::OBJECT . '=' . $this->number;

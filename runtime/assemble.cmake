@@ -1,7 +1,7 @@
 # The runtime's source: one file per class, in the order the published pv.tabulon.php holds them. Each file opens
 # with its own "<?php" line so that it reads as PHP on its own; the published file keeps only the first one.
 set(TABULON_RUNTIME_PARTS Tabulon TabulonErrorGuard TabulonHtml TabulonUnreachable TabulonDatabase TabulonRequest
-    TabulonTable TabulonLookups TabulonValueCheck TabulonMessages TabulonRefusal TabulonAccess TabulonPart TabulonListing
+    TabulonFinding TabulonTable TabulonLookups TabulonValueCheck TabulonMessages TabulonRefusal TabulonAccess TabulonPart TabulonListing
     TabulonRecordForm TabulonSaving TabulonBulkDelete TabulonUndo TabulonExport)
 set(TABULON_RUNTIME_SOURCES)
 foreach(part ${TABULON_RUNTIME_PARTS})

@@ -8,6 +8,8 @@ class TabulonFinding
     // The search-in choice that searches every listed column.
     const ANY_COLUMN = '*';
     private static $sizes = array(10, 25, 50, 100);
+    // Each control with its label stays on one line; the line wraps between them.
+    const GROUP = ' style="display:inline-block;white-space:nowrap;margin:0 0 4px 10px"';
 
     private $request;
     private $fields;
@@ -197,8 +199,8 @@ class TabulonFinding
                     $options .= '<option value="' . TabulonHtml::escape($option[0]) . '"'
                         . ($option[0] === $chosen ? ' selected' : '') . '>' . TabulonHtml::escape($option[1]) . '</option>';
                 }
-                $html .= '<span class="search-choice"><label for="' . $control . '">' . $this->title($name) . '</label> '
-                    . '<select id="' . $control . '" name="' . TabulonHtml::escape('eq.' . $name) . '">' . $options
+                $html .= '<span class="search-choice"' . self::GROUP . '><label for="' . $control . '">' . $this->title($name) . '</label> '
+                    . '<select id="' . $control . '" style="width:auto;" name="' . TabulonHtml::escape('eq.' . $name) . '">' . $options
                     . "</select></span>\n";
             }
         }
@@ -207,6 +209,7 @@ class TabulonFinding
                 $control = $id . 'range-' . ++$i;
                 $column = $this->table->column($name);
                 $type = $column['number'] ? 'number" step="any' : 'date';
+                $width = $column['number'] ? '7em' : '11em';
                 $range = isset($this->ranges[$name]) ? $this->ranges[$name] : array('', '');
                 $typed = isset($this->typed[$name]) ? $this->typed[$name] : $range;
                 // A bound left out shows as typed; one applied as the page reads it (a reversed range turned round).
@@ -214,13 +217,13 @@ class TabulonFinding
                     $range[1] !== '' || $typed[1] === '' ? $range[1] : $typed[1]);
                 $title = $this->title($name);
                 $plain = TabulonHtml::plain_text($title);
-                $html .= '<span class="search-range"><label for="' . $control . '-from">'
+                $html .= '<span class="search-range"' . self::GROUP . '><label for="' . $control . '-from">'
                     . TabulonHtml::escape(TabulonMessages::text('search_from', array('field' => $plain))) . '</label> '
                     . '<input type="' . $type . '" id="' . $control . '-from" name="' . TabulonHtml::escape('from.' . $name)
-                    . '" value="' . TabulonHtml::escape($range[0]) . '" style="width:9em;"> '
+                    . '" value="' . TabulonHtml::escape($range[0]) . '" style="width:' . $width . ';"> '
                     . '<label for="' . $control . '-to">' . TabulonHtml::escape(TabulonMessages::text('search_to')) . '</label> '
                     . '<input type="' . $type . '" id="' . $control . '-to" name="' . TabulonHtml::escape('to.' . $name)
-                    . '" value="' . TabulonHtml::escape($range[1]) . '" style="width:9em;" aria-label="'
+                    . '" value="' . TabulonHtml::escape($range[1]) . '" style="width:' . $width . ';" aria-label="'
                     . TabulonHtml::escape(TabulonMessages::text('search_to_named', array('field' => $plain))) . "\"></span>\n";
             }
         }
@@ -230,9 +233,9 @@ class TabulonFinding
                 $options .= '<option value="' . $size . '"' . ($size === $this->page_size() ? ' selected' : '') . '>'
                     . $size . '</option>';
             }
-            $html .= '<span class="search-size"><label for="' . $id . 'size">'
+            $html .= '<span class="search-size"' . self::GROUP . '><label for="' . $id . 'size">'
                 . TabulonHtml::escape(TabulonMessages::text('page_size')) . '</label> <select id="' . $id
-                . 'size" name="size">' . $options . "</select></span>\n";
+                . 'size" style="width:auto;" name="size">' . $options . "</select></span>\n";
         }
         return $html === '' ? '' : '<div class="search-more" style="white-space:normal;margin-top:6px">' . "\n" . $html
             . "</div>\n";

@@ -194,7 +194,7 @@ class FindingTest extends RuntimeTestCase
         foreach (array(10, 15, 25, 50, 100) as $offered) {
             $options .= '<option value="' . $offered . '"' . ($offered === $selected ? ' selected' : '') . '>' . $offered . '</option>';
         }
-        $this->assertStringContainsString('<label for="search-1-size">Rows per page</label> <select id="search-1-size" name="size">'
+        $this->assertStringContainsString('<label for="search-1-size">Rows per page</label> <select id="search-1-size" style="width:auto;" name="size">'
             . $options . '</select>', $content);
         if ($kept === null) {
             $this->assertStringNotContainsString('size=', $content);
@@ -244,16 +244,16 @@ class FindingTest extends RuntimeTestCase
         $this->assertStringContainsString('<form method="get" accept-charset="UTF-8" action="' . $path . '">', $content);
         $this->assertStringContainsString('<select id="search_name" name="name" aria-label="Search in"><option value="*" >Any column</option>'
             . '<option value="title" >Title</option>', $content);
-        $this->assertStringContainsString('<label for="search-1-eq-1">Kind</label> <select id="search-1-eq-1" name="eq.kind">'
+        $this->assertStringContainsString('<label for="search-1-eq-1">Kind</label> <select id="search-1-eq-1" style="width:auto;" name="eq.kind">'
             . '<option value="">Any</option><option value="a">Apple</option><option value="b">Berry</option><option value="c">c</option></select>', $content);
-        $this->assertStringContainsString('<select id="search-1-eq-2" name="eq.active"><option value="">Any</option>'
+        $this->assertStringContainsString('<select id="search-1-eq-2" style="width:auto;" name="eq.active"><option value="">Any</option>'
             . '<option value="1">Yes</option><option value="0">No</option></select>', $content);
         // Numbers and dates, each with its field's name on both boxes; the key and the choices have no range.
         $this->assertStringContainsString('<label for="search-1-range-3-from">Price from</label> <input type="number" step="any"'
             . ' id="search-1-range-3-from" name="from.price" value=""', $content);
         $this->assertStringContainsString('<label for="search-1-range-3-to">to</label> <input type="number" step="any"'
-            . ' id="search-1-range-3-to" name="to.price" value="" style="width:9em;" aria-label="Price to">', $content);
-        $this->assertStringContainsString('name="from.made" value="" style="width:9em;">', $content);
+            . ' id="search-1-range-3-to" name="to.price" value="" style="width:7em;" aria-label="Price to">', $content);
+        $this->assertStringContainsString('name="from.made" value="" style="width:11em;">', $content);
         $this->assertStringContainsString('<input type="date" id="search-1-range-6-to" name="to.stamp"', $content);
         $this->assertSame(4, substr_count($content, 'name="from.'));
         $this->assertStringNotContainsString('Reset Search', $content);

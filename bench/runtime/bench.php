@@ -1,7 +1,8 @@
 <?php
 // Runtime benchmark: the runtime's listing against Adminer on the same table and server, request for request,
 // for the first page, a deep page (the last page but one), a page sorted by an indexed text column, one sorted by
-// a column without an index, and a search; an address past the end against the last page; then the two ways of
+// a column without an index, and a search; an address past the end against the last page; each kind
+// of finding (bench/runtime/finding.php); then the two ways of
 // reading a page (the plain limited statement and the count, or the keys first and then their rows), timed on the
 // database itself for deep pages and searches.
 // Prints the figures and a pass or fail per target; exits 1 when a target fails.
@@ -262,6 +263,8 @@ past the end (entry=%d): %s; the last page (entry=%d): %s; %.3f times
     $p / $l);
 $verdict('past the end: at most the time of the last page', $p <= $l, sprintf('%s against %s, %.3f times', $ms($p), $ms($l),
     $p / $l));
+
+require __DIR__ . '/finding.php';
 
 // Across a network: each case on the floor page (bench/runtime/floor.php), the runtime and Adminer, straight to
 // the database's socket and, with BENCH_DELAY_PORT, through the delaying proxy on that port (bench/runtime/

@@ -261,6 +261,24 @@ class FindingTest extends RuntimeTestCase
         $this->assertMatchesRegularExpression('#name="size">.*</select></span>\n<button class="button" type="submit" value="ok">OK</button>\n</div>\n</form>#s', $content);
     }
 
+    // On a page of two objects the address names the one it is for; the other lists as it would without it.
+    public function testTwoObjectsEachFindTheirOwn()
+    {
+        $settings = self::itemSettings();
+        $second = str_replace('<div id="' . PageBuilder::ELEMENT_ID . '">', '<div id="second">', PageBuilder::body($settings));
+        file_put_contents(getenv('TABULON_TEST_DOCROOT') . '/twofinding.php', PageBuilder::startOfPage()
+            . "<!DOCTYPE html>\r\n<html><body>\r\n" . PageBuilder::body($settings) . "\r\n" . $second . "<!--end-->\r\n</body></html>\r\n");
+        $body = $this->fetch('/twofinding.php?tabulon=2&eq.kind=a&size=10');
+        $at = strpos($body, '<div id="second">');
+        list($first, $other) = array(substr($body, 0, $at), substr($body, $at));
+        $this->assertSame(self::keysWhere(function ($r) { return true; }), self::listedKeys($first));
+        $this->assertSame(array_slice(self::keysWhere(function ($r) { return $r['kind'] === 'a'; }), 0, 10), self::listedKeys($other));
+        $this->assertStringNotContainsString('eq.kind=a', $first);
+        $this->assertStringContainsString('<input type="hidden" name="tabulon" value="2">', $other);
+        $this->assertStringContainsString('<select id="search-2-eq-1" style="width:auto;" name="eq.kind">', $other);
+        $this->assertStringContainsString('?entry=0&sort=title:asc&q=&eq.kind=a&size=10&tabulon=2"', $other);
+    }
+
     // The conditions read the columns themselves, so the database can use their indexes: it lists the index among
     // those it may use for each condition.
     public function testConditionsCanUseTheIndexes()

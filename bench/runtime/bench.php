@@ -1,10 +1,9 @@
 <?php
 // Runtime benchmark: the runtime's listing against Adminer on the same table and server, request for request,
 // for the first page, a deep page (the last page but one), a page sorted by an indexed text column, one sorted by
-// a column without an index, and a search; an address past the end against the last page; each kind
-// of finding (bench/runtime/finding.php); then the two ways of
-// reading a page (the plain limited statement and the count, or the keys first and then their rows), timed on the
-// database itself for deep pages and searches.
+// a column without an index, and a search; an address past the end against the last page; each kind of finding
+// (bench/runtime/finding.php); then the two ways of reading a page (the plain limited statement and the count, or
+// the keys first and then their rows), timed on the database itself for deep pages and searches.
 // Prints the figures and a pass or fail per target; exits 1 when a target fails.
 // Run through scripts/bench-runtime, which starts the servers and sets the environment.
 

@@ -80,8 +80,8 @@ class TabulonListing extends TabulonPart
     // What the view reads and how, from the request and the settings: the listed columns ('shown', in the
     // configured order), the columns read ('read': the key, the identity's other columns and the listed ones, each
     // once), the order ('order', with 'reversed' and the column it starts with) and the condition ('where': the
-    // search and the filter; 'conditions': the search's alone). The listing pages through it; the export reads it
-    // whole.
+    // search, the finding and the filter; 'conditions': those without the filter). The listing pages through it;
+    // the export reads it whole.
     private function view()
     {
         $key = $this->table->key();
@@ -698,7 +698,8 @@ class TabulonListing extends TabulonPart
         $bar = "<table>\n<tr>\n<td style=\"padding-left:0;width:100%\">";
         if ($add !== '') {
             $bar .= '<button class="button" onclick="window.location=\''
-                . $handler_script . '?entry=' . $entry . '&sort=' . $sort_link . '&q=' . $q_link . '&action=new' . $object
+                . $handler_script . '?entry=' . $entry . '&sort=' . $sort_link . '&q=' . $q_link
+                . $this->request->finding_param() . '&action=new' . $object
                 . '\'">' . $add . '</button>';
         }
         if ($this->export) {
@@ -706,7 +707,8 @@ class TabulonListing extends TabulonPart
             // stays. It looks like a button, so Space works on it as on one.
             $bar .= ($add !== '' ? ' ' : '') . '<a class="button button-export" role="button"'
                 . ' onkeydown="if(event.key===\' \'){event.preventDefault();this.click();}" href="' . $script
-                . '?sort=' . $sort_link . '&q=' . $q_link . '&action=export' . $this->request->object_param() . '">'
+                . '?sort=' . $sort_link . '&q=' . $q_link . $this->request->finding_param() . '&action=export'
+                . $this->request->object_param() . '">'
                 . TabulonHtml::escape(TabulonMessages::text('export')) . '</a>';
         }
         $bar .= "</td>\n";

@@ -261,6 +261,21 @@ class FindingTest extends RuntimeTestCase
         $this->assertMatchesRegularExpression('#name="size">.*</select></span>\n<button class="button" type="submit" value="ok">OK</button>\n</div>\n</form>#s', $content);
     }
 
+    // The export's link carries what the listing found, and its file holds those rows.
+    public function testTheExportTakesWhatWasFound()
+    {
+        $settings = self::itemSettings();
+        $settings['allow_export'] = true;
+        $path = $this->publish($settings, 'findexport');
+        $listing = $this->view($path . '?eq.kind=a&from.price=10&size=10');
+        $this->assertStringContainsString('href="' . $path . '?sort=:&q=&eq.kind=a&from.price=10&size=10&action=export"', $listing);
+        list($status, $file) = $this->client->get($path . '?sort=:&q=&eq.kind=a&from.price=10&size=10&action=export');
+        $this->assertSame(200, $status);
+        $this->assertSame('text/csv; charset=utf-8', $this->client->header('Content-Type'));
+        preg_match_all('/^([0-9]+),/m', $file, $ids);
+        $this->assertSame(self::keysWhere(function ($r) { return $r['kind'] === 'a' && $r['price'] >= 10; }), $ids[1]);
+    }
+
     // On a page of two objects the address names the one it is for; the other lists as it would without it.
     public function testTwoObjectsEachFindTheirOwn()
     {

@@ -167,7 +167,7 @@ class Tabulon
         $this->log_designer_mistakes();
         $this->related = new TabulonLookups($this->db, $this->table, $this->fields(), $this->lookups,
             !empty($this->foreign_key_lookups));
-        $this->finding->read($this->table, $this->db);
+        $this->finding->read($this->table, $this->db, $this->related);
         $this->request->keep_in_links($this->finding->address_params());
 
         $this->access->try_rows($this->db, $this->table);

@@ -17,6 +17,9 @@ class TabulonFinding
     private $default_size;
     private $table;
     private $db;
+    private $lookups;
+    // The choices of the lookup fields that a list can hold, field => list of array(key, shown text), read once.
+    private $lookup_choices = array();
     // The choices and ranges as the page applies them: column => value, column => array(from, to).
     private $choices = array();
     private $ranges = array();
@@ -66,11 +69,13 @@ class TabulonFinding
         return $this->default_size;
     }
 
-    // Reads the choices and ranges of the request against the table; call once the table is there.
-    public function read($table, $db)
+    // Reads the choices and ranges of the request against the table and the fields' lookups (TabulonLookups); call
+    // once the table is there.
+    public function read($table, $db, $lookups)
     {
         $this->table = $table;
         $this->db = $db;
+        $this->lookups = $lookups;
         if ($this->flags['choices']) {
             foreach ($this->request->finding_values('eq.') as $name => $value) {
                 if ($value === '') {
@@ -154,7 +159,9 @@ class TabulonFinding
             if ($column['spatial']) {
                 $searched = 'ST_AsText(' . $searched . ')';
             }
-            $each[] = $searched . ' LIKE ' . $literal . " ESCAPE '!'";
+            // A lookup is searched in what it shows, as the one-column search does.
+            $each[] = $this->lookups->get($name) !== null ? $this->lookups->search_condition($name, $literal)
+                : $searched . ' LIKE ' . $literal . " ESCAPE '!'";
         }
         return count($each) > 0 ? '(' . implode(' OR ', $each) . ')' : '0';
     }
@@ -254,16 +261,31 @@ class TabulonFinding
         return $names;
     }
 
-    // Listed comboboxes and checkboxes, in the configured order.
+    // Listed comboboxes, checkboxes and lookups of a table that a list can hold, in the configured order.
     private function choice_fields()
     {
         $names = array();
         foreach ($this->searched_columns() as $name) {
-            if (in_array(TabulonRecordForm::field_type($this->fields[$name]), array('combobox', 'checkbox'), true)) {
+            if ($this->lookups->get($name) !== null) {
+                if ($this->lookup_choices($name) !== null) {
+                    $names[] = $name;
+                }
+            } elseif (in_array(TabulonRecordForm::field_type($this->fields[$name]), array('combobox', 'checkbox'), true)) {
                 $names[] = $name;
             }
         }
         return $names;
+    }
+
+    // The rows of a lookup's table as the list's choices; null when there are more than a list holds (the form
+    // offers those by type-ahead).
+    private function lookup_choices($name)
+    {
+        if (!array_key_exists($name, $this->lookup_choices)) {
+            $choices = $this->lookups->choices($name);
+            $this->lookup_choices[$name] = $choices['large'] ? null : $choices['rows'];
+        }
+        return $this->lookup_choices[$name];
     }
 
     // Listed fields of the other kinds whose column holds dates or numbers.
@@ -272,7 +294,8 @@ class TabulonFinding
         $names = array();
         foreach ($this->searched_columns() as $name) {
             $column = $this->table->column($name);
-            if (in_array($name, $this->choice_fields(), true) || $column['bit']) {
+            // A lookup's key is a reference, no quantity.
+            if (in_array($name, $this->choice_fields(), true) || $column['bit'] || $this->lookups->get($name) !== null) {
                 continue;
             }
             if ($column['number'] || in_array($column['type'], array('date', 'datetime', 'timestamp'), true)) {
@@ -282,9 +305,12 @@ class TabulonFinding
         return $names;
     }
 
-    // value => text of a choice: a combobox's options, a checkbox's Yes and No.
+    // value => text of a choice: a combobox's options, a checkbox's Yes and No, the rows of a lookup's table.
     private function choice_options($name)
     {
+        if ($this->lookups->get($name) !== null) {
+            return $this->lookup_choices($name);
+        }
         if (TabulonRecordForm::field_type($this->fields[$name]) === 'checkbox') {
             return array(array('1', TabulonMessages::text('yes')), array('0', TabulonMessages::text('no')));
         }
@@ -292,12 +318,12 @@ class TabulonFinding
     }
 
     // A checkbox is ticked as the listing shows it: any value but NULL, '' and a number that is zero. A combobox
-    // holds the option's stored value.
+    // holds the option's stored value, a lookup the referenced row's key.
     private function choice_condition($name, $value)
     {
         $sql = TabulonDatabase::name($name);
         $column = $this->table->column($name);
-        if (TabulonRecordForm::field_type($this->fields[$name]) === 'checkbox') {
+        if ($this->lookups->get($name) === null && TabulonRecordForm::field_type($this->fields[$name]) === 'checkbox') {
             if ($value !== '1' && $value !== '0') {
                 return '0';
             }

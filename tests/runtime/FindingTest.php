@@ -294,6 +294,57 @@ class FindingTest extends RuntimeTestCase
         $this->assertStringContainsString('?entry=0&sort=title:asc&q=&eq.kind=a&size=10&tabulon=2"', $other);
     }
 
+    // A lookup's choice is a list of the referenced rows by what they show, and finds by the key on the column
+    // itself; "any column" searches what it shows. A table too large for a list is left to the form's type-ahead.
+    public function testLookups()
+    {
+        self::sql('DROP TABLE IF EXISTS fd_gadgets');
+        self::sql('DROP TABLE IF EXISTS fd_makers');
+        self::sql('DROP TABLE IF EXISTS fd_parts');
+        self::sql('CREATE TABLE fd_makers (id INT PRIMARY KEY, name VARCHAR(20) NOT NULL)');
+        self::sql("INSERT INTO fd_makers VALUES (1, 'Cog'), (2, 'Acme'), (3, 'Bolt')");
+        self::sql('CREATE TABLE fd_parts (id INT PRIMARY KEY, name VARCHAR(20) NOT NULL)');
+        // One more than a list of the form holds.
+        self::sql("INSERT INTO fd_parts SELECT seq, CONCAT('Part ', seq) FROM seq_1_to_1001");
+        self::sql('CREATE TABLE fd_gadgets (id INT AUTO_INCREMENT PRIMARY KEY, title VARCHAR(20) NOT NULL, maker INT NULL,'
+            . ' part INT NULL, KEY (maker), KEY (part))');
+        self::sql('INSERT INTO fd_gadgets (title, maker, part) SELECT CONCAT(\'Gadget \', seq), seq % 3 + 1, seq FROM seq_1_to_12');
+        $settings = self::settings(array('table' => 'fd_gadgets', 'rows_per_page' => 50,
+            'grid' => array('search_all_columns' => true, 'search_choices' => true, 'search_ranges' => true),
+            'lookups' => array('maker' => array('fd_makers', 'id', 'name'), 'part' => array('fd_parts', 'id', 'name')),
+            'fields' => array(self::field('id', 'No.', 'editbox', 'no', 'yes', '11', ''),
+                self::field('title', 'Title', 'editbox', 'no', 'yes', '20', ''),
+                self::field('maker', 'Maker', 'editbox', 'no', 'yes', '11', ''),
+                self::field('part', 'Part', 'editbox', 'no', 'yes', '11', ''))));
+        $path = $this->publish($settings, 'findlookups');
+        $keys = function ($maker) {
+            $found = array();
+            for ($n = 12; $n >= 1; $n--) {
+                if ($n % 3 + 1 === $maker) {
+                    $found[] = (string)$n;
+                }
+            }
+            return $found;
+        };
+        $content = $this->view($path);
+        $this->assertStringContainsString('<select id="search-1-eq-1" style="width:auto;" name="eq.maker"><option value="">Any</option>'
+            . '<option value="2">Acme</option><option value="3">Bolt</option><option value="1">Cog</option></select>', $content);
+        $this->assertStringNotContainsString('name="eq.part"', $content);
+        $this->assertStringNotContainsString('name="from.', $content);
+        $this->assertSame($keys(2), self::listedKeys($this->view($path . '?eq.maker=2')));
+        $this->assertStringContainsString('<option value="2" selected>Acme</option>', $this->view($path . '?eq.maker=2'));
+        $this->assertSame($keys(3), self::listedKeys($this->view($path . '?q=' . urlencode('*:Bol'))));
+        $this->assertSame(array(), self::listedKeys($this->view($path . '?eq.part=5')));
+        $this->assertSame(array(), self::listedKeys($this->view($path . '?from.maker=1')));
+        $statements = self::statementsOf(function () use ($path) {
+            $this->view($path . '?eq.maker=3');
+        });
+        $listing = array_values(array_filter($statements, function ($s) {
+            return strpos($s, 'FROM `fd_gadgets` WHERE') !== false;
+        }));
+        $this->assertContains('maker', explode(',', (string)self::rows('EXPLAIN ' . $listing[0])[0]['possible_keys']));
+    }
+
     // The conditions read the columns themselves, so the database can use their indexes: it lists the index among
     // those it may use for each condition.
     public function testConditionsCanUseTheIndexes()

@@ -66,8 +66,9 @@ class CharsetTest extends RuntimeTestCase
         throw new RuntimeException("no server in $charset without the client handshake");
     }
 
-    // The table of a case: a utf8mb4 name, a latin1 place and a utf8mb3 remark (not listed), and a filter.
-    private function publishWords($how, $charset, array $rows, $filter = '')
+    // The table of a case: a utf8mb4 name, a latin1 place and a utf8mb3 remark (not listed), and a filter;
+    // $changes replaces entries of the page's settings.
+    private function publishWords($how, $charset, array $rows, $filter = '', array $changes = array())
     {
         $socket = self::serverFor($how, $charset);
         $root = self::root($socket);
@@ -84,7 +85,7 @@ class CharsetTest extends RuntimeTestCase
             self::field('name', 'Name', 'editbox', 'no', 'yes', '50', ''),
             self::field('place', 'Place', 'editbox', 'no', 'yes', '50', ''),
             self::field('remark', 'Remark', 'editbox', 'no', 'no', '50', ''))));
-        return array($this->publishOnServer($settings, 'charset', $socket), $root);
+        return array($this->publishOnServer(array_merge($settings, $changes), 'charset', $socket), $root);
     }
 
     /** @dataProvider multibyteCases */
@@ -106,6 +107,30 @@ class CharsetTest extends RuntimeTestCase
         }
         // The page itself still lists and finds what is inside.
         $this->assertSame(array('1'), self::listedKeys($this->view($path . '?q=' . rawurlencode('name:Ann'))));
+    }
+
+    // The same through the search of every column and an exact choice.
+    /** @dataProvider multibyteCases */
+    public function testFindingWithALeadByteBeforeAQuoteStaysInsideTheFilter($how, $charset)
+    {
+        list($path) = $this->publishWords($how, $charset, array(array('Ann', 'Oslo'), array('Bob', 'Bergen')),
+            "'place = \\'Oslo\\''", array('grid' => array('search_all_columns' => true, 'search_choices' => true),
+                'fields' => array(self::field('id', 'No.', 'editbox', 'no', 'yes', '11', ''),
+                    self::field('name', 'Name', 'combobox', 'no', 'yes', 'Ann,Bob', ''),
+                    self::field('place', 'Place', 'editbox', 'no', 'yes', '50', ''))));
+        $lead = self::LEAD_BYTES[$charset];
+        foreach (array("$lead' OR 1 -- ", "$lead' UNION SELECT 1, USER(), VERSION() -- ") as $attack) {
+            foreach (array('q=' . rawurlencode('*:' . $attack), 'eq.name=' . rawurlencode($attack),
+                'eq.name=' . rawurlencode("Ann$attack")) as $query) {
+                $content = $this->view($path . '?' . $query);
+                $this->assertSame(array(), self::listedKeys($content), $query);
+                foreach (array('Bergen', 'tabulon@', 'MariaDB') as $outside) {
+                    $this->assertStringNotContainsString($outside, $content, $query);
+                }
+            }
+        }
+        $this->assertSame(array('1'), self::listedKeys($this->view($path . '?eq.name=Ann')));
+        $this->assertSame(array('1'), self::listedKeys($this->view($path . '?q=' . rawurlencode('*:Osl'))));
     }
 
     /** @dataProvider serverCases */

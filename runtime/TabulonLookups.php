@@ -75,15 +75,33 @@ class TabulonLookups
         if (count($wanted) === 0) {
             return $this->resolved;
         }
-        $tables = $this->referenced_tables($wanted);
+        list($this->resolved, $mistakes) = self::held($wanted, $this->referenced_tables($wanted));
+        if (count($mistakes) > 0 && $this->table->described_from_kept()) {
+            // The kept description may be older than the tables the lookups name.
+            $this->table->forget_description();
+            $this->resolved_for = $this->table->description_number();
+            list($this->resolved, $mistakes) = self::held($wanted, $this->referenced_tables($wanted));
+        }
+        foreach ($mistakes as $mistake) {
+            self::mistake($mistake[0], $mistake[1]);
+        }
+        return $this->resolved;
+    }
+
+    // Of the lookups $wanted, those whose table and columns are among $tables (see referenced_tables()), each with
+    // its shown column decided and its key's description: array(field => lookup, list of array(field, mistake)).
+    private static function held($wanted, $tables)
+    {
+        $held = array();
+        $mistakes = array();
         foreach ($wanted as $field => $lookup) {
             $columns = isset($tables[$lookup['table']]) ? $tables[$lookup['table']] : null;
             if ($columns === null) {
-                self::mistake($field, 'names the table "' . $lookup['table'] . '", which the database does not have');
+                $mistakes[] = array($field, 'names the table "' . $lookup['table'] . '", which the database does not have');
                 continue;
             }
             if (!isset($columns[$lookup['key']])) {
-                self::mistake($field, 'names the column "' . $lookup['key'] . '", which the table "' . $lookup['table']
+                $mistakes[] = array($field, 'names the column "' . $lookup['key'] . '", which the table "' . $lookup['table']
                     . '" does not have');
                 continue;
             }
@@ -97,14 +115,14 @@ class TabulonLookups
                     }
                 }
             } elseif (!isset($columns[$lookup['shown']])) {
-                self::mistake($field, 'names the column "' . $lookup['shown'] . '", which the table "' . $lookup['table']
-                    . '" does not have');
+                $mistakes[] = array($field, 'names the column "' . $lookup['shown'] . '", which the table "'
+                    . $lookup['table'] . '" does not have');
                 continue;
             }
             $lookup['key_column'] = $columns[$lookup['key']];
-            $this->resolved[$field] = $lookup;
+            $held[$field] = $lookup;
         }
-        return $this->resolved;
+        return array($held, $mistakes);
     }
 
     private static function mistake($field, $what)

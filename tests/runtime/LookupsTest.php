@@ -220,6 +220,24 @@ class LookupsTest extends RuntimeTestCase
         $this->assertSame(6, (int)self::sql('SELECT COUNT(*) FROM lk_trips')->fetch_row()[0]);
     }
 
+    public function testALookupTableChangedSinceTheDescriptionWasKeptIsDescribedAgain()
+    {
+        $path = $this->publish(self::trips(), 'lookup-changed');
+        $this->assertSame('Oslo', self::column($this->view($path), 2)['Ann']);
+        self::sql('ALTER TABLE lk_cities RENAME COLUMN label TO name');
+        try {
+            $content = $this->view($path);
+            $this->assertStringNotContainsString('alert', $content);
+            $this->assertSame(array('Fay' => '4', 'Eve' => '3', 'Di' => '', 'Cy' => '9', 'Bob' => '2', 'Ann' => '1'),
+                self::column($content, 2));
+            $this->assertStringContainsString('names the column "label", which the table "lk_cities" does not have',
+                $this->logged());
+        } finally {
+            self::sql('ALTER TABLE lk_cities RENAME COLUMN name TO label');
+        }
+        $this->assertSame('Oslo', self::column($this->view($path), 2)['Ann']);
+    }
+
     public function testTheFormOffersASmallTableAsAList()
     {
         $path = $this->publish(self::trips(), 'lookup-list');

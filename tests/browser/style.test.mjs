@@ -90,7 +90,9 @@ describe('stylesheet', () => {
 
   test('required and optional inputs of the record form, and the focus colour', async () => {
     await page.goto(`${baseUrl()}?action=new`);
-    // The form opens with the focus on its first field; the inputs are measured at rest first.
+    // The form opens with the focus on its first field; the inputs are measured at rest first. The browser may give
+    // the autofocus after the load, so the focus is taken away once it is there.
+    await page.waitForFunction(() => document.activeElement === document.querySelector('[autofocus]'));
     await page.evaluate(() => document.activeElement?.blur());
     const editor = {
       borderTopColor: rgb(s.m_crEditorBorder), borderTopWidth: px(s.m_nEditorBorderWidth),

@@ -32,7 +32,7 @@ std::wstring CPagevaneExtension::GetHtml(const std::wstring&) { return pv::BodyC
 std::wstring CPagevaneExtension::GetHeaderHtml() { return pv::ScriptBlock(*this, GetPublishSubFolder(L"x.js")); }
 std::wstring CPagevaneExtension::GetCSS()
 {
-    return pv::StyleSheet(*this, pv::PageLanguageOf(m_strLanguage).rightToLeft);
+    return pv::StyleSheet(*this, pv::PageLanguageOf(m_strLanguage).rightToLeft, m_bPhoneCards != 0);
 }
 
 void CPagevaneExtension::SetPublishFolders(const PvStringArray& list)

@@ -16,6 +16,8 @@ const PvColor kNoFocusRule = 0x00FEFEFE;
 
 // Below this width a phone or a narrow window gets the stacked form and the larger targets.
 const wchar_t kNarrowScreen[] = L"@media (max-width: 600px)";
+// Below 600 px the listing's rows are drawn as cards, when the designer asks for them.
+const wchar_t kPhoneScreen[] = L"@media (max-width: 599.98px)";
 
 void AppendRule(std::wstring& out, const wchar_t* selector, std::initializer_list<std::wstring> declarations)
 {
@@ -92,6 +94,43 @@ void AppendKeyboardAndPhoneRules(std::wstring& out, const PvStyleSettings& s)
     out += L"}\r\n";
 }
 
+// Phone cards: under 600 px each listed row is a card, each value beside its field's title (the cell's
+// data-title), the row's actions at its foot, and the page list shortened to previous, "current of total" (the
+// page-count item, hidden on wider screens) and next. A date cell keeps its date on one line at every width. The
+// scroll box, a named region, takes the page's focus ring where the browser makes it a Tab stop.
+void AppendPhoneCardRules(std::wstring& out, const PvStyleSettings& s)
+{
+    const std::wstring cellPadding = IntToString(s.m_nCellPadding);
+    AppendRule(out, L"#$ID$ .table td.date", {L"white-space: nowrap;"});
+    AppendRule(out, L"#$ID$ .pagination > li.page-count", {L"display: none;"});
+    if (s.m_crFocus != kNoFocusRule)
+        // Drawn inside the box: at the screen's edge an outer ring would be cut off.
+        AppendRule(out, L"#$ID$ .table-scroll:focus-visible",
+                   {L"outline: 2px solid " + ColorToHex(s.m_crFocus) + L";", L"outline-offset: -2px;"});
+
+    out += kPhoneScreen;
+    out += L"\r\n{\r\n";
+    AppendRule(out, L"#$ID$ .table-scroll > .table, #$ID$ .table-scroll > .table > tbody, #$ID$ .table-scroll > .table > tbody > tr",
+               {L"display: block;", L"box-sizing: border-box;", L"width: 100%;"});
+    AppendRule(out, L"#$ID$ .table-scroll > .table", {L"border: 0;"});
+    AppendRule(out, L"#$ID$ .table-scroll > .table > tbody > tr",
+               {L"border: 1px solid " + ColorToHex(s.m_crBorder) + L";", L"margin-bottom: " + cellPadding + L"px;"});
+    // The header row stays as a bar of the sort links; its cells over the actions go.
+    AppendRule(out, L"#$ID$ .table-scroll .thead > th", {L"display: inline-block;", L"border: 0;"});
+    AppendRule(out, L"#$ID$ .table-scroll .thead > th ~ td", {L"display: none;"});
+    // Columns of fixed shares of the card: a long value wraps inside its own instead of widening the card.
+    AppendRule(out, L"#$ID$ .table-scroll td[data-title]",
+               {L"display: grid;", L"grid-template-columns: minmax(0, 2fr) minmax(0, 3fr);",
+                L"column-gap: " + cellPadding + L"px;", L"border: 0;", L"text-align: start;", L"overflow-wrap: anywhere;"});
+    AppendRule(out, L"#$ID$ .table-scroll td[data-title]::before", {L"content: attr(data-title);", L"font-weight: bold;"});
+    AppendRule(out, L"#$ID$ .table-scroll tr:not(.thead) > td:not([data-title])", {L"display: inline-block;", L"border: 0;"});
+    AppendRule(out, L"#$ID$ .table-scroll tr:not(.thead) > td:not([data-title]):empty", {L"display: none;"});
+    AppendRule(out, L"#$ID$ .pagination > li", {L"display: none;"});
+    AppendRule(out, L"#$ID$ .pagination > li:first-child, #$ID$ .pagination > li:last-child, #$ID$ .pagination > li.page-count",
+               {L"display: inline;"});
+    out += L"}\r\n";
+}
+
 // The object's element carries dir="rtl": text and table cells follow it by themselves; what the rules above place
 // by side (the page links' floats, overlaps and rounded ends, the alert's close button) is mirrored here.
 void AppendRightToLeftRules(std::wstring& out, const PvStyleSettings& s)
@@ -114,7 +153,7 @@ void AppendRightToLeftRules(std::wstring& out, const PvStyleSettings& s)
 
 } // namespace
 
-std::wstring StyleSheet(const PvStyleSettings& s, bool rightToLeft)
+std::wstring StyleSheet(const PvStyleSettings& s, bool rightToLeft, bool phoneCards)
 {
     const std::wstring size = pv::FontSizeToPixels(s.m_nFontSize);
     const std::wstring shadow = pv::ColorToRgba(s.m_crFocus, 153);
@@ -231,6 +270,8 @@ std::wstring StyleSheet(const PvStyleSettings& s, bool rightToLeft)
     AppendRule(out, L".alert-success ", {L"background-color: #dff0d8;", L"border-color: #d6e9c6;", L"color: #3c763d;"});
     AppendRule(out, L".alert-danger", {L"background-color: #f2dede;", L"border-color: #ebccd1;", L"color: #a94442;"});
     AppendKeyboardAndPhoneRules(out, s);
+    if (phoneCards)
+        AppendPhoneCardRules(out, s);
     if (rightToLeft)
         AppendRightToLeftRules(out, s);
     return out;

@@ -566,6 +566,7 @@ class Tabulon
             'undo_seconds' => $this->undo_seconds(),
             'export' => (bool)$this->allow_export,
             'lookups' => $this->related,
+            'phone_cards' => (bool)$this->phone_cards,
         );
     }
 

@@ -289,19 +289,23 @@ class TabulonListing extends TabulonPart
             $return = TabulonHtml::escape($this->request->listing_address(false, $entry));
             // Rows checked on the page are deleted with one post of the form after the table.
             $bulk = $this->bulk_delete && $changeable && $delete_label !== '';
+            $opening = array();
+            foreach ($shown as $column) {
+                $opening[$column] = $this->value_cell_opening($column);
+            }
             foreach ($rows as $row) {
                 $cells = $bulk ? $this->select_row_cell($row, $allowed) : '';
                 foreach ($shown as $column) {
                     $value = $row[$column];
                     if ($value === null) {
-                        $cells .= '<td></td>';
+                        $cells .= $opening[$column] . '</td>';
                     } elseif ($this->lookups->get($column) !== null) {
-                        $cells .= '<td>' . self::looked_up_cell($row[self::shown_read($column)], $value) . '</td>';
+                        $cells .= $opening[$column] . self::looked_up_cell($row[self::shown_read($column)], $value) . '</td>';
                     } elseif ($column === $key) {
-                        $cells .= '<td>' . TabulonHtml::escape($value) . '</td>';
+                        $cells .= $opening[$column] . TabulonHtml::escape($value) . '</td>';
                     } else {
-                        $cells .= '<td>' . TabulonHtml::escape(TabulonHtml::cut_utf8($this->shown_value($column, $value),
-                            self::CELL_BYTES)) . '</td>';
+                        $cells .= $opening[$column] . TabulonHtml::escape(TabulonHtml::cut_utf8($this->shown_value($column,
+                            $value), self::CELL_BYTES)) . '</td>';
                     }
                 }
                 $actions = '';
@@ -346,7 +350,8 @@ class TabulonListing extends TabulonPart
         return $skip
             . '<div class="header">' . $this->search_bar($script, $entry, $sort_link, $q_link, $search_column,
                 $search_value) . "</div>\n"
-            . "<div class=\"table-scroll\">\n"
+            . ($this->phone_cards ? '<div class="table-scroll" role="region" aria-label="'
+                . TabulonHtml::escape(TabulonMessages::text('records')) . "\">\n" : "<div class=\"table-scroll\">\n")
             . "<table class=\"table\">\n"
             . '<tr class="thead">' . $header . "</tr>\n"
             . $body
@@ -761,6 +766,12 @@ class TabulonListing extends TabulonPart
             $html .= '   <li class="disabled"><a href="#" aria-disabled="true">' . $this->label('previous') . "</a></li>\n";
         }
         $active = self::whole_pages($entry, $per_page);
+        if ($this->phone_cards) {
+            // The short list of a narrow screen: this item between the previous and the next, the others hidden.
+            $html .= '   <li class="page-count"><span>' . TabulonHtml::escape($total >= $bound
+                ? TabulonMessages::text('page_of_more', array('current' => $active + 1, 'total' => $pages - 1))
+                : TabulonMessages::text('page_of', array('current' => $active + 1, 'total' => $pages))) . "</span></li>\n";
+        }
         $shown = $pages <= self::LISTED_PAGES ? range(0, $pages - 1) : $this->window_pages($entry, $total, $bound);
         $after = -1;
         foreach ($shown as $i) {
@@ -783,6 +794,17 @@ class TabulonListing extends TabulonPart
             $html .= '   <li class="disabled"><a href="#" aria-disabled="true">' . $this->label('next') . "</a></li>\n";
         }
         return $html . "</ul>\n</nav>\n";
+    }
+
+    // The start of a value cell: with phone cards it names its field, for the card to show beside the value, and
+    // marks a date, which is never broken over two lines.
+    private function value_cell_opening($column)
+    {
+        if (!$this->phone_cards) {
+            return '<td>';
+        }
+        return '<td' . (self::holds_dates($this->table->column($column)) ? ' class="date"' : '') . ' data-title="'
+            . TabulonHtml::plain_attribute($this->field_title($column)) . '">';
     }
 
     private $names = array();
@@ -825,7 +847,7 @@ class TabulonListing extends TabulonPart
         if ($described === null) {
             return $value;
         }
-        if (in_array($described['type'], array('date', 'datetime', 'timestamp'), true)
+        if (self::holds_dates($described)
             && preg_match('/^(\d{4})-(\d{2})-(\d{2})(.*)\z/s', $value, $m)) {
             return TabulonMessages::text('date_format', array('year' => $m[1], 'month' => $m[2], 'day' => $m[3])) . $m[4];
         }
@@ -833,6 +855,12 @@ class TabulonListing extends TabulonPart
             return str_replace('.', TabulonMessages::text('decimal_point'), $value);
         }
         return $value;
+    }
+
+    // Whether a described column (null: not described) holds dates, which the listing shows in the page's form.
+    private static function holds_dates($described)
+    {
+        return $described !== null && in_array($described['type'], array('date', 'datetime', 'timestamp'), true);
     }
 
     // The pages (numbered from 0) of a list too long to show whole: the first and those within WINDOW_PAGES of

@@ -17,6 +17,8 @@ abstract class TabulonPart
     protected $export;
     protected $lookups;
     protected $finding;
+    // Under a narrow screen each listed row is drawn as a card; the markup names each value's field for it.
+    protected $phone_cards;
 
     public function __construct($db, $table, $request, $settings)
     {
@@ -33,6 +35,7 @@ abstract class TabulonPart
         $this->undo_seconds = isset($settings['undo_seconds']) ? (int)$settings['undo_seconds'] : 0;
         $this->export = !empty($settings['export']);
         $this->finding = $settings['finding'];
+        $this->phone_cards = !empty($settings['phone_cards']);
     }
 
     // What records this part's change for an undo (TabulonUndo), null when the page has none.

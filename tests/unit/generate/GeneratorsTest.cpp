@@ -220,6 +220,27 @@ TEST(Generators, AnOlderDocumentsOptionsWithEqualsAreSaidToBeValues)
     }
 }
 
+// Phone cards only add rules after today's, before the mirrored ones; without a focus colour the scroll box
+// takes no ring of its own either.
+TEST(Generators, PhoneCardsAddTheirRulesAfterTodaysOnly)
+{
+    const std::wstring css = ReadGolden("defaults.css");
+    const std::wstring cards = pv::StyleSheet(Defaults(), false, true);
+    ASSERT_EQ(cards.substr(0, css.size()), css);
+    const std::wstring added = cards.substr(css.size());
+    for (const wchar_t* rule : {L"#$ID$ .table td.date\r\n{\r\n   white-space: nowrap;\r\n}",
+                                L"#$ID$ .table-scroll:focus-visible\r\n{\r\n   outline: 2px solid #66AFE9;\r\n",
+                                L"@media (max-width: 599.98px)\r\n{\r\n", L"content: attr(data-title);",
+                                L"li:last-child, #$ID$ .pagination > li.page-count\r\n{\r\n   display: inline;"})
+        EXPECT_NE(added.find(rule), std::wstring::npos) << testing::PrintToString(rule);
+    const std::wstring mirrored = pv::StyleSheet(Defaults(), true, true);
+    EXPECT_EQ(mirrored.substr(0, cards.size()), cards);
+    EXPECT_EQ(mirrored.substr(cards.size()), pv::StyleSheet(Defaults(), true).substr(css.size()));
+    PvSettings noFocus = Defaults();
+    noFocus.m_crFocus = 0x00FEFEFE;
+    EXPECT_EQ(pv::StyleSheet(noFocus, false, true).find(L".table-scroll:focus-visible"), std::wstring::npos);
+}
+
 TEST(Generators, ThePluginAddressNamesTheFolderAsGiven)
 {
     const PvSettings s = Defaults();

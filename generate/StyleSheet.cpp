@@ -112,7 +112,8 @@ void AppendPhoneCardRules(std::wstring& out, const PvStyleSettings& s)
     out += L"\r\n{\r\n";
     AppendRule(out, L"#$ID$ .table-scroll > .table, #$ID$ .table-scroll > .table > tbody, #$ID$ .table-scroll > .table > tbody > tr",
                {L"display: block;", L"box-sizing: border-box;", L"width: 100%;"});
-    AppendRule(out, L"#$ID$ .table-scroll > .table", {L"border: 0;"});
+    // The cards stand in the box without the table's own frame.
+    AppendRule(out, L"#$ID$ .table-scroll > .table, #$ID$ .table-scroll > .table > tbody", {L"border: 0;", L"padding: 0;"});
     AppendRule(out, L"#$ID$ .table-scroll > .table > tbody > tr",
                {L"border: 1px solid " + ColorToHex(s.m_crBorder) + L";", L"margin-bottom: " + cellPadding + L"px;"});
     // The header row stays as a bar of the sort links; its cells over the actions go.
@@ -123,11 +124,17 @@ void AppendPhoneCardRules(std::wstring& out, const PvStyleSettings& s)
                {L"display: grid;", L"grid-template-columns: minmax(0, 2fr) minmax(0, 3fr);",
                 L"column-gap: " + cellPadding + L"px;", L"border: 0;", L"text-align: start;", L"overflow-wrap: anywhere;"});
     AppendRule(out, L"#$ID$ .table-scroll td[data-title]::before", {L"content: attr(data-title);", L"font-weight: bold;"});
+    // What a value holds besides its text (a lookup's mark of a missing row) stays in the value's column.
+    AppendRule(out, L"#$ID$ .table-scroll td[data-title] > *", {L"grid-column: 2;"});
     AppendRule(out, L"#$ID$ .table-scroll tr:not(.thead) > td:not([data-title])", {L"display: inline-block;", L"border: 0;"});
     AppendRule(out, L"#$ID$ .table-scroll tr:not(.thead) > td:not([data-title]):empty", {L"display: none;"});
+    // Side by side, the Delete button stands level with the Edit link without the table row's margins.
+    AppendRule(out, L"#$ID$ .table-scroll td > form > .button", {L"margin: 0;"});
     AppendRule(out, L"#$ID$ .pagination > li", {L"display: none;"});
     AppendRule(out, L"#$ID$ .pagination > li:first-child, #$ID$ .pagination > li:last-child, #$ID$ .pagination > li.page-count",
                {L"display: inline;"});
+    // As tall as the page links beside it, which are 24 px targets here.
+    AppendRule(out, L"#$ID$ .pagination > li.page-count > span", {L"min-height: 24px;"});
     out += L"}\r\n";
 }
 

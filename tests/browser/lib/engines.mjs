@@ -4,9 +4,10 @@
 //
 // An engine gives: goto(url) (resolves once the page has loaded), focus(selector), type(text) (key by key into the
 // focused control), press(key) ('Enter', 'Tab', 'ArrowDown', 'ArrowUp', 'Escape'), click(selector), evaluate(source) (a function body's text, run in
-// the page, its return value back), waitFor(source) (until such a body returns true) and close().
+// the page, its return value back), waitFor(source) (until such a body returns true), screenshot(file) (the
+// viewport, as PNG) and close(). It opens with a viewport of `screen` (width and height), 1280 × 900 by default.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -18,10 +19,12 @@ export const ENGINES = ['chromium', 'firefox', 'webkit'];
 // Long enough for a loaded 2-core machine; the waits end as soon as their condition holds.
 const PATIENCE = 30000;
 
+const DEFAULT_SCREEN = { width: 1280, height: 900 };
+
 // Starts an X server on a display it picks itself; resolves to { display, stop() }.
-function startX() {
+function startX(screen) {
   return new Promise((resolve, reject) => {
-    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${screen.width}x${screen.height}x24`, '-nolisten', 'tcp'],
       { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
     let number = '';
     let errors = '';
@@ -55,8 +58,8 @@ async function driverReady(port, child) {
   }
 }
 
-async function chromiumEngine() {
-  const browser = await launchBrowser();
+async function chromiumEngine(screen = DEFAULT_SCREEN) {
+  const browser = await launchBrowser({ viewport: screen });
   const page = await browser.context.newPage();
   return {
     name: 'chromium',
@@ -67,11 +70,12 @@ async function chromiumEngine() {
     click: (selector) => page.locator(selector).click(),
     evaluate: (source) => page.evaluate(new Function(source)),
     waitFor: (source) => page.waitForFunction(new Function(source), null, { timeout: PATIENCE }),
+    screenshot: (file) => page.screenshot({ path: file }),
     close: () => browser.close(),
   };
 }
 
-async function firefoxEngine() {
+async function firefoxEngine(screen = DEFAULT_SCREEN) {
   const profile = mkdtempSync(path.join(tmpdir(), 'tabulon-firefox-'));
   const browser = await puppeteer.launch({
     browser: 'firefox',
@@ -82,7 +86,7 @@ async function firefoxEngine() {
     extraPrefsFirefox: { 'intl.locale.requested': 'en-US', 'intl.regional_prefs.use_os_locales': false },
   });
   const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 900 });
+  await page.setViewport(screen);
   return {
     name: 'firefox',
     goto: (url) => page.goto(url),
@@ -92,6 +96,7 @@ async function firefoxEngine() {
     click: (selector) => page.click(selector),
     evaluate: (source) => page.evaluate(new Function(source)),
     waitFor: (source) => page.waitForFunction(new Function(source), { timeout: PATIENCE }),
+    screenshot: (file) => page.screenshot({ path: file }),
     async close() {
       await browser.close();
       rmSync(profile, { recursive: true, force: true });
@@ -99,8 +104,10 @@ async function firefoxEngine() {
   };
 }
 
-async function webkitEngine() {
-  const x = await startX();
+// Without a screen, the window keeps its own size on a larger X screen; given one, the X screen is the viewport's
+// size and the browser fills it whole.
+async function webkitEngine(screen) {
+  const x = await startX(screen ?? { width: 1280, height: 1024 });
   const port = Number(process.env.TABULON_BROWSER_WEBKIT_PORT);
   const driverProcess = spawn(process.env.TABULON_WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`],
     { stdio: 'ignore', env: { ...process.env, DISPLAY: x.display } });
@@ -111,10 +118,12 @@ async function webkitEngine() {
       browserName: 'MiniBrowser',
       'webkitgtk:browserOptions': {
         binary: process.env.TABULON_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
-        args: ['--automation'],
+        args: screen ? ['--automation', '--full-screen'] : ['--automation'],
       },
     }).build();
     await driver.manage().setTimeouts({ script: PATIENCE, pageLoad: PATIENCE });
+    // Without a window manager the full screen takes effect only once the window is given the screen's size.
+    if (screen) await driver.manage().window().setRect({ x: 0, y: 0, width: screen.width, height: screen.height });
   } catch (e) {
     driverProcess.kill();
     x.stop();
@@ -142,6 +151,7 @@ async function webkitEngine() {
     click: (selector) => driver.findElement(By.css(selector)).click(),
     evaluate: (source) => driver.executeScript(source),
     waitFor: (source) => driver.wait(() => driver.executeScript(source), PATIENCE),
+    screenshot: async (file) => writeFileSync(file, Buffer.from(await driver.takeScreenshot(), 'base64')),
     async close() {
       try {
         await driver.quit();
@@ -154,6 +164,6 @@ async function webkitEngine() {
   };
 }
 
-export function openEngine(name) {
-  return { chromium: chromiumEngine, firefox: firefoxEngine, webkit: webkitEngine }[name]();
+export function openEngine(name, screen) {
+  return { chromium: chromiumEngine, firefox: firefoxEngine, webkit: webkitEngine }[name](screen);
 }

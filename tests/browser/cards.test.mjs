@@ -22,11 +22,12 @@ const settings = readSettings();
 const object = objectSelector(settings);
 const PHONE_SCREEN = { width: 390, height: 844 };
 
-// The demo's settings with the given lines in place of its own: page name => lines.
+// The demo's settings with the given lines in place of its own: page name => lines. The English pages have the
+// rows' check boxes too, a cell of each card without a title.
 const pages = {
-  'cards-en': ['m_bPhoneCards=1'],
+  'cards-en': ['m_bPhoneCards=1', 'm_bBulkDelete=1'],
   'cards-ar': ['m_bPhoneCards=1', 'm_strLanguage=ar'],
-  plain: [],
+  plain: ['m_bBulkDelete=1'],
 };
 const address = {};
 let work;
@@ -34,7 +35,7 @@ before(() => {
   assert.ok(pagevane && site, 'run the browser tests through scripts/suites/60-browser.sh');
   work = mkdtempSync(path.join(tmpdir(), 'tabulon-cards-'));
   const demo = readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8').split('\n')
-    .filter((line) => line !== '' && !/^(m_bPhoneCards|m_strLanguage|m_nRowsPerPage)=/.test(line));
+    .filter((line) => line !== '' && !/^(m_bPhoneCards|m_bBulkDelete|m_strLanguage|m_nRowsPerPage)=/.test(line));
   const run = (...args) => execFileSync(wineRun, [pagevane, ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
   for (const [name, lines] of Object.entries(pages)) {
     writeFileSync(path.join(work, `${name}.txt`), [...demo, 'm_nRowsPerPage=3', ...lines].map((l) => `${l}\n`).join(''));
@@ -57,7 +58,7 @@ const measure = `
   const textOf = (td) => { const range = document.createRange(); range.selectNodeContents(td); return range; };
   const scroll = o.querySelector('.table-scroll');
   const row = scroll.querySelector('tr:not(.thead)');
-  const heads = Array.from(scroll.querySelectorAll('.thead th')).map((th) => th.textContent.trim());
+  const heads = Array.from(scroll.querySelectorAll('.thead th a')).map((a) => a.closest('th').textContent.trim());
   const values = Array.from(row.querySelectorAll('td[data-title]')).map((td, i) => {
     const cell = td.getBoundingClientRect();
     const text = textOf(td).getBoundingClientRect();
@@ -80,8 +81,8 @@ const measure = `
     region: [scroll.getAttribute('role'), scroll.getAttribute('aria-label')],
   };`;
 
-function checkCards(m, engine) {
-  assert.equal(m.width, PHONE_SCREEN.width, `${engine}: the viewport`);
+function checkCards(m, engine, width = PHONE_SCREEN.width) {
+  assert.equal(m.width, width, `${engine}: the viewport`);
   assert.ok(m.pageWidth <= m.width && m.boxWidth <= m.boxShown, `${engine}: nothing scrolls sideways ${JSON.stringify(m)}`);
   for (const [name, r] of [['Edit', m.edit], ['Delete', m.remove]]) {
     assert.ok(r.left >= 0 && r.right <= m.width && r.top >= 0 && r.bottom <= m.height, `${engine}: ${name} at ${JSON.stringify(r)}`);
@@ -152,7 +153,7 @@ describe('phone cards in Chromium', () => {
     return results.violations.filter((v) => v.impact === 'critical' || v.impact === 'serious').map((v) => v.id);
   }
 
-  test('right to left the card is mirrored, and axe finds nothing critical or serious', async () => {
+  test('right to left the card is mirrored, axe finds nothing critical or serious; cards from 320 to 599 px', async () => {
     const page = await openPage(browser);
     for (const name of ['cards-en', 'cards-ar']) {
       await page.goto(`${address[name]}?entry=3`);
@@ -163,6 +164,13 @@ describe('phone cards in Chromium', () => {
       // The actions follow the writing: Edit first, from the left or from the right.
       assert.ok(m.rtl ? m.edit.left > m.remove.left : m.edit.left < m.remove.left, name);
       assert.deepEqual(await seriousViolations(page), [], name);
+    }
+    // The narrowest phone and the widest screen that has cards.
+    for (const width of [320, 599]) {
+      await page.setViewportSize({ width, height: PHONE_SCREEN.height });
+      await page.goto(`${address['cards-en']}?entry=3`);
+      await screenshot(page, `cards-en-${width}`);
+      checkCards(await page.evaluate(new Function(measure)), `cards-en at ${width} px`, width);
     }
     assert.deepEqual(await page.checkClean(), []);
     await page.close();

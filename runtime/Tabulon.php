@@ -438,6 +438,8 @@ class Tabulon
                 && $this->request->posted() !== null)) {
             return false;
         }
+        // Before the table is known the finding goes back as it came; the listing checks it.
+        $this->request->keep_in_links($this->finding->requested_params());
         $this->finish_change(TabulonHtml::danger_alert($refusal));
         // The token of the forms that other objects of the page print after this one.
         TabulonRequest::token();

@@ -190,6 +190,25 @@ class TabulonFinding
         return $params;
     }
 
+    // The choices, ranges and size of the request as address_params() writes them, before they are checked
+    // against the table: each value as it came, empty ones left out.
+    public function requested_params()
+    {
+        $params = '';
+        foreach (array('eq.' => $this->flags['choices'], 'from.' => $this->flags['ranges'], 'to.' => $this->flags['ranges'])
+            as $prefix => $on) {
+            foreach ($on ? $this->request->finding_values($prefix) : array() as $name => $value) {
+                if ($value !== '') {
+                    $params .= '&' . urlencode($prefix . $name) . '=' . urlencode($value);
+                }
+            }
+        }
+        if ($this->page_size() !== $this->default_size) {
+            $params .= '&size=' . $this->page_size();
+        }
+        return $params;
+    }
+
     // The form's controls for the choices, the ranges and the size, on a line of their own below the search box.
     // Each has a visible label, and the accessible name of the range's second box names its field.
     public function controls($object)

@@ -237,6 +237,17 @@ class FindingTest extends RuntimeTestCase
         $this->assertStringContainsString("window.location.replace('" . $path . '?sort=price:DESC' . $asked . "')", $answer);
     }
 
+    // A change refused before the database is asked (a form of another session) goes back to the same listing.
+    public function testARefusedChangeGoesBackToWhatWasFound()
+    {
+        $path = $this->publish(self::itemSettings(), 'refusedback');
+        $answer = $this->postRaw($path . '?q=' . urlencode('*:Item') . '&eq.kind=a&from.price=2&to.made=&size=25',
+            array(array('action', 'del'), array('tabulon_key', self::encodeKey('3')), array('tabulon_token', str_repeat('0', 32))));
+        $this->assertStringContainsString("window.location.replace('" . $path . '?q=' . urlencode('*:Item')
+            . "&eq.kind=a&from.price=2&size=25')", $answer);
+        $this->assertSame(1, (int)self::rows('SELECT COUNT(*) AS n FROM items WHERE id = 3')[0]['n']);
+    }
+
     public function testTheChoicesOfTheForm()
     {
         $path = $this->publish(self::itemSettings(), 'choices');

@@ -183,7 +183,7 @@ describe('keyboard only', () => {
     assert.ok(savedId, 'the save test ran first');
     await page.goto(baseUrl());
     await tabTo(editButton, { row: String(savedId) });
-    await Promise.race([page.waitForEvent('load'), page.keyboard.press('Space').then(() => page.waitForTimeout(1000))]);
+    await pressAndLoad('Space');
     assert.equal(param('action'), 'edit');
   });
 
@@ -209,15 +209,14 @@ describe('keyboard only', () => {
 
   test('Space on Delete asks for the confirmation, as on the button it looks like', async () => {
     await page.goto(baseUrl());
-    let asked = null;
-    page.once('dialog', async (dialog) => {
-      asked = dialog.message();
+    // Dismissed as it comes: the key press ends only once the page's script runs on.
+    const asked = page.waitForEvent('dialog').then(async (dialog) => {
       await dialog.dismiss();
+      return dialog.message();
     });
     await tabTo(deleteButton);
     await page.keyboard.press('Space');
-    await page.waitForTimeout(500);
-    assert.equal(asked, settings.m_strLabelConfirmDelete);
+    assert.equal(await asked, settings.m_strLabelConfirmDelete);
   });
 
   // Every stop Tab makes on the listing and on the form, until the focus comes round again.

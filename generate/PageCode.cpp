@@ -1,6 +1,8 @@
 // The start-of-page and body blocks of the published page: the PHP that loads the runtime and configures it.
 #include "PageCode.h"
 
+#include <cwchar>
+
 #include "../model/FieldDefinition.h"
 #include "../model/PageTexts.h"
 #include "../platform/StringUtil.h"
@@ -143,7 +145,7 @@ void AppendTexts(std::wstring& out, const PvSettings& s)
     const auto english = TextCatalogue();
     const std::vector<std::wstring> texts = PageTextsOf(s.m_strLanguage, s.m_arrTexts);
     for (size_t i = 0; i < texts.size(); ++i)
-        if (texts[i] != english[kLabelTextCount + i].text)
+        if (texts[i] != english[kLabelTextCount + i].text && PageShowsText(english[kLabelTextCount + i].id, s))
             AppendQuotedAssignment(out, std::wstring(L"$tabledit->texts['") + english[kLabelTextCount + i].id + L"']",
                                    texts[i]);
 }
@@ -196,6 +198,36 @@ bool MayChange(const PvSettings& s)
 }
 
 } // namespace
+
+bool PageShowsText(const std::wstring& id, const PvSettings& s)
+{
+    const struct
+    {
+        const wchar_t* start;
+        bool shown;
+    } features[] = {
+        {L"lookup_", !s.m_arrLookups.empty() || s.m_bForeignKeyLookups != 0},
+        {L"export", s.m_bAllowExport != 0},
+        {L"not_allowed_export", s.m_bAllowExport != 0},
+        {L"any_column", s.m_bSearchAllColumns != 0},
+        {L"search_any_value", s.m_bSearchChoices != 0},
+        {L"search_from", s.m_bSearchRanges != 0},
+        {L"search_to", s.m_bSearchRanges != 0},
+        {L"search_bad_", s.m_bSearchRanges != 0},
+        {L"page_size", s.m_bPageSizeChoice != 0},
+        {L"select_", s.m_bBulkDelete != 0},
+        {L"delete_selected", s.m_bBulkDelete != 0},
+        {L"confirm_delete_selected", s.m_bBulkDelete != 0},
+        {L"bulk_", s.m_bBulkDelete != 0},
+        {L"undo", s.m_nUndoSeconds > 0},
+        {L"page_of", s.m_bPhoneCards != 0},
+        {L"records", s.m_bPhoneCards != 0},
+    };
+    for (const auto& feature : features)
+        if (id.compare(0, wcslen(feature.start), feature.start) == 0)
+            return feature.shown;
+    return true;
+}
 
 std::wstring StartOfPageCode(const PvSettings& s)
 {

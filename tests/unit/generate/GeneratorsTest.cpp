@@ -83,7 +83,7 @@ TEST(Generators, ThePagesLanguageMarksTheElementAndARightToLeftOneMirrorsTheRule
         const pv::PageLanguage& language = pv::PageLanguageOf(c.language);
         std::wstring texts;
         for (size_t i = pv::kLabelTextCount; i < pv::TextCatalogue().size(); ++i)
-            if (std::wstring(language.texts[i].text) != pv::TextCatalogue()[i].text)
+            if (std::wstring(language.texts[i].text) != pv::TextCatalogue()[i].text && pv::PageShowsText(language.texts[i].id, s))
                 texts += std::wstring(L"$tabledit->texts['") + language.texts[i].id + L"'] = '" +
                          pv::QuotePhpLiteral(language.texts[i].text) + L"';\r\n";
         const size_t render = code.find(L"$tabledit->Render();");
@@ -239,6 +239,31 @@ TEST(Generators, PhoneCardsAddTheirRulesAfterTodaysOnly)
     PvSettings noFocus = Defaults();
     noFocus.m_crFocus = 0x00FEFEFE;
     EXPECT_EQ(pv::StyleSheet(noFocus, false, true).find(L".table-scroll:focus-visible"), std::wstring::npos);
+}
+
+TEST(Generators, APageInAnotherLanguageWritesTheTextsOfTheFeaturesItUses)
+{
+    // Without the grid's features a German page writes the texts it wrote before the grid came, and no more.
+    PvSettings german = Imported("german.settings");
+    EXPECT_EQ(pv::BodyCode(german), ReadGolden("german.body"));
+    // With every feature on, every text that German words otherwise is written.
+    german.m_arrLookups = {L"category\tcategories\tid\tname"};
+    german.m_bAllowExport = 1;
+    german.m_bSearchAllColumns = 1;
+    german.m_bSearchChoices = 1;
+    german.m_bSearchRanges = 1;
+    german.m_bPageSizeChoice = 1;
+    german.m_bBulkDelete = 1;
+    german.m_nUndoSeconds = 60;
+    german.m_bPhoneCards = 1;
+    const std::wstring body = pv::BodyCode(german);
+    const auto english = pv::TextCatalogue();
+    const std::vector<std::wstring> texts = pv::PageTextsOf(L"de", {});
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i] != english[pv::kLabelTextCount + i].text)
+            EXPECT_NE(body.find(std::wstring(L"$tabledit->texts['") + english[pv::kLabelTextCount + i].id + L"']"),
+                      std::wstring::npos)
+                << testing::PrintToString(std::wstring(english[pv::kLabelTextCount + i].id));
 }
 
 TEST(Generators, ThePluginAddressNamesTheFolderAsGiven)

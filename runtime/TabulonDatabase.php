@@ -108,7 +108,8 @@ class TabulonDatabase
     {
         $result = array('ok' => false, 'errno' => 0, 'error' => '', 'rows' => array(), 'affected' => 0, 'insert_id' => 0,
             'warnings' => array(), 'fields' => array());
-        $answer = $this->send($sql);
+        $fields = null;
+        $answer = $this->send($sql, $fields);
         if ($answer === false) {
             $result['errno'] = mysqli_errno($this->link);
             $result['error'] = mysqli_error($this->link);
@@ -124,7 +125,9 @@ class TabulonDatabase
         $result['ok'] = true;
         if ($answer instanceof mysqli_result) {
             if ($described) {
-                $fields = mysqli_fetch_fields($answer);
+                if ($fields === null) {
+                    $fields = mysqli_fetch_fields($answer);
+                }
                 $result['fields'] = is_array($fields) ? $fields : array();
             }
             while ($row = mysqli_fetch_row($answer)) {
@@ -170,9 +173,11 @@ class TabulonDatabase
     // beyond ASCII reads differently in another character set (and GBK, Big5 or SJIS would take the backslash of an
     // escaped quote as the second byte of a character): before such a statement goes out the connection must be
     // utf8mb4. ASCII reads the same in every character set a connection can have, so an ASCII statement whose
-    // result comes in another one is read again once the connection is set.
-    private function send($sql)
+    // result comes in another one is read again once the connection is set. $fields gets the result's columns
+    // where they were read to tell its character set (null where they were not).
+    private function send($sql, &$fields = null)
     {
+        $fields = null;
         if (!$this->charset_known && preg_match('/[\x80-\xFF]/', $sql)) {
             $this->set_utf8mb4();
         }
@@ -181,21 +186,24 @@ class TabulonDatabase
         } catch (Exception $e) {
             return false;
         }
-        if ($answer instanceof mysqli_result && !$this->charset_known && !$this->results_in_utf8mb4($answer)) {
-            mysqli_free_result($answer);
-            $this->set_utf8mb4();
-            return $this->send($sql);
+        if ($answer instanceof mysqli_result && !$this->charset_known) {
+            $fields = mysqli_fetch_fields($answer);
+            if (!$this->results_in_utf8mb4($fields)) {
+                mysqli_free_result($answer);
+                $this->set_utf8mb4();
+                return $this->send($sql, $fields);
+            }
         }
         return $answer;
     }
 
-    // What the server says back costs nothing: each text column of a result carries the collation it comes in, which
-    // is the connection's result character set. True when they are utf8mb4 (the connection is then known to be), or
-    // when the result has no text column to tell.
-    private function results_in_utf8mb4($answer)
+    // What the server says back costs nothing: each text column of a result ($fields) carries the collation it
+    // comes in, which is the connection's result character set. True when they are utf8mb4 (the connection is then
+    // known to be), or when the result has no text column to tell.
+    private function results_in_utf8mb4($fields)
     {
         $told = false;
-        foreach (mysqli_fetch_fields($answer) as $field) {
+        foreach ($fields as $field) {
             $number = (int)$field->charsetnr;
             if ($number === self::BINARY_CHARSET) {
                 continue;

@@ -269,18 +269,35 @@ class TabulonTable
             || !is_array($kept['columns']) || $kept['until'] < time()) {
             return null;
         }
+        $columns = array();
+        foreach ($kept['columns'] as $name => $brief) {
+            if (!is_array($brief) || count($brief) !== 6) {
+                return null;
+            }
+            list($type, $full, $nullable, $key, $auto, $signature) = array_values($brief);
+            $columns[(string)$name] = self::entry((string)$type, (string)$full, $nullable === true, (string)$key, null,
+                false, $auto === true, false, null, null);
+            $columns[(string)$name]['signature'] = (string)$signature;
+        }
         $this->view = $kept['view'] === true;
         $this->updatable = $kept['updatable'] !== false;
         $this->kept_until = (int)$kept['until'];
         $this->facts = isset($kept['facts']) && is_array($kept['facts']) ? $kept['facts'] : array();
-        return $kept['columns'];
+        return $columns;
     }
 
     private function write_kept($columns)
     {
         // A fact added to a kept description keeps its time: the description is checked afresh when that ends.
         $until = $this->from_kept && $this->kept_until !== null ? $this->kept_until : time() + self::KEPT_SECONDS;
-        $text = json_encode(array('until' => $until, 'columns' => $columns, 'view' => $this->view,
+        // A brief description holds only what the metadata told (see describe_from_result()): the rest follows from
+        // it, so the file stays short to read, check and decode on every listing.
+        $briefs = array();
+        foreach ($columns as $name => $column) {
+            $briefs[$name] = array($column['type'], $column['full_type'], $column['nullable'], $column['key'],
+                $column['auto'], $column['signature']);
+        }
+        $text = json_encode(array('until' => $until, 'columns' => $briefs, 'view' => $this->view,
             'updatable' => $this->updatable, 'facts' => $this->facts));
         $folder = dirname($this->kept['file']);
         $part = is_string($text) ? @tempnam($folder, 'tabulon') : false;

@@ -290,8 +290,10 @@ class TabulonListing extends TabulonPart
             // Rows checked on the page are deleted with one post of the form after the table.
             $bulk = $this->bulk_delete && $changeable && $delete_label !== '';
             $opening = array();
+            $looked_up = array();
             foreach ($shown as $column) {
                 $opening[$column] = $this->value_cell_opening($column);
+                $looked_up[$column] = $this->lookups->get($column) !== null;
             }
             foreach ($rows as $row) {
                 $cells = $bulk ? $this->select_row_cell($row, $allowed) : '';
@@ -299,7 +301,7 @@ class TabulonListing extends TabulonPart
                     $value = $row[$column];
                     if ($value === null) {
                         $cells .= $opening[$column] . '</td>';
-                    } elseif ($this->lookups->get($column) !== null) {
+                    } elseif ($looked_up[$column]) {
                         $cells .= $opening[$column] . self::looked_up_cell($row[self::shown_read($column)], $value) . '</td>';
                     } elseif ($column === $key) {
                         $cells .= $opening[$column] . TabulonHtml::escape($value) . '</td>';
@@ -834,24 +836,17 @@ class TabulonListing extends TabulonPart
     // always shows the stored form).
     private function shown_value($column, $value)
     {
-        $field = isset($this->fields[$column]) ? $this->fields[$column] : null;
-        $type = TabulonRecordForm::field_type($field);
-        if ($type === 'checkbox') {
+        $as = $this->shown_as($column);
+        if ($as['checkbox']) {
             return TabulonMessages::text(TabulonRecordForm::is_ticked($value) ? 'yes' : 'no');
         }
-        $names = $this->value_names($column);
-        if (isset($names[(string)$value])) {
-            return $names[(string)$value];
+        if (isset($as['names'][(string)$value])) {
+            return $as['names'][(string)$value];
         }
-        $described = $this->table->column($column);
-        if ($described === null) {
-            return $value;
-        }
-        if (self::holds_dates($described)
-            && preg_match('/^(\d{4})-(\d{2})-(\d{2})(.*)\z/s', $value, $m)) {
+        if ($as['date'] && preg_match('/^(\d{4})-(\d{2})-(\d{2})(.*)\z/s', $value, $m)) {
             return TabulonMessages::text('date_format', array('year' => $m[1], 'month' => $m[2], 'day' => $m[3])) . $m[4];
         }
-        if ($described['number'] && !$described['integer'] && preg_match('/^-?\d+\.\d+\z/', $value)) {
+        if ($as['decimal'] && preg_match('/^-?\d+\.\d+\z/', $value)) {
             return str_replace('.', TabulonMessages::text('decimal_point'), $value);
         }
         return $value;
@@ -861,6 +856,30 @@ class TabulonListing extends TabulonPart
     private static function holds_dates($described)
     {
         return $described !== null && in_array($described['type'], array('date', 'datetime', 'timestamp'), true);
+    }
+
+    // How shown_value() shows the values of each column, found once for each description of the table rather than
+    // for every cell: array('checkbox', 'names' (see value_names), 'date', 'decimal').
+    private $shown_as = array();
+    private $shown_as_for;
+
+    private function shown_as($column)
+    {
+        if ($this->shown_as_for !== $this->table->description_number()) {
+            $this->shown_as = array();
+            $this->shown_as_for = $this->table->description_number();
+        }
+        if (!isset($this->shown_as[$column])) {
+            $field = isset($this->fields[$column]) ? $this->fields[$column] : null;
+            $described = $this->table->column($column);
+            $this->shown_as[$column] = array(
+                'checkbox' => TabulonRecordForm::field_type($field) === 'checkbox',
+                'names' => $this->value_names($column),
+                'date' => self::holds_dates($described),
+                'decimal' => $described !== null && $described['number'] && !$described['integer'],
+            );
+        }
+        return $this->shown_as[$column];
     }
 
     // The pages (numbered from 0) of a list too long to show whole: the first and those within WINDOW_PAGES of

@@ -19,6 +19,8 @@ class TabulonTable
     private $kept_until;
     // How many times the description was dropped this request: what was learnt from it is learnt again.
     private $forgotten_times = 0;
+    // The identity's columns (see identity()), found once for each description.
+    private $identity;
 
     // $brief: only what a listing needs (see columns()).
     public function __construct($db, $name, $key, $brief = false)
@@ -195,6 +197,7 @@ class TabulonTable
             @unlink($this->kept['file']);
         }
         $this->columns = null;
+        $this->identity = null;
         $this->error = '';
         $this->view = false;
         $this->updatable = true;
@@ -419,12 +422,17 @@ class TabulonTable
     // table has neither: its rows cannot be told apart.
     public function identity()
     {
+        $columns = $this->columns();
+        if ($this->identity !== null) {
+            return $this->identity;
+        }
         $names = array();
-        foreach ($this->columns() as $name => $column) {
+        foreach ($columns as $name => $column) {
             if ($column['key'] === 'PRI') {
                 $names[] = (string)$name;
             }
         }
+        $this->identity = $names;
         return $names;
     }
 

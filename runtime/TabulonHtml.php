@@ -25,6 +25,12 @@ class TabulonHtml
     // or is changed by the page's parser.
     public static function js_literal($text)
     {
+        // Most texts (addresses, labels) hold none of the bytes that any escape begins with: they stay as they are,
+        // without the table of escapes.
+        if (strcspn($text, "\\'<\x7F\xC2\xE2\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F"
+                . "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F") === strlen($text)) {
+            return $text;
+        }
         static $escapes = null;
         if ($escapes === null) {
             $escapes = array('\\' => '\\\\', "'" => "\\'", '<' => '\\x3C', "\n" => '\\n', "\r" => '\\r',

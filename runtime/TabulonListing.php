@@ -875,8 +875,10 @@ class TabulonListing extends TabulonPart
             $this->shown_as[$column] = array(
                 'checkbox' => TabulonRecordForm::field_type($field) === 'checkbox',
                 'names' => $this->value_names($column),
-                'date' => self::holds_dates($described),
-                'decimal' => $described !== null && $described['number'] && !$described['integer'],
+                // A date in the stored form, or a decimal point that is a point, shows as stored.
+                'date' => self::holds_dates($described) && TabulonMessages::text('date_format') !== '{year}-{month}-{day}',
+                'decimal' => $described !== null && $described['number'] && !$described['integer']
+                    && TabulonMessages::text('decimal_point') !== '.',
             );
         }
         return $this->shown_as[$column];

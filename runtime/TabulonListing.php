@@ -289,6 +289,17 @@ class TabulonListing extends TabulonPart
             $return = TabulonHtml::escape($this->request->listing_address(false, $entry));
             // Rows checked on the page are deleted with one post of the form after the table.
             $bulk = $this->bulk_delete && $changeable && $delete_label !== '';
+            // What every row's edit link holds before and after the row's key, written once for the page. It looks
+            // like a button, so Space works on it as on one.
+            $edit_start = '<td style="text-align:center;"><a class="button button-update" role="button"'
+                . ' onkeydown="if(event.key===\' \'){event.preventDefault();this.click();}" href="?entry=' . $entry
+                . '&sort=' . $sort_link . '&q=' . $q_link . $finding . '&action=edit&id=';
+            $edit_end = $object . '">' . $edit_label . '</a></td>';
+            // What every row's delete form holds before and after the row's identity, written once for the page.
+            $delete_action = self::hidden('action', 'del');
+            $delete_end = self::hidden(TabulonRequest::TOKEN, $token)
+                . ($object !== '' ? self::hidden(TabulonRequest::OBJECT, (string)$this->request->number()) : '')
+                . '<button class="button button-delete" type="submit">' . $delete_label . '</button></form></td>';
             $opening = array();
             $looked_up = array();
             foreach ($shown as $column) {
@@ -318,22 +329,16 @@ class TabulonListing extends TabulonPart
                     $identity = $this->table->encode_identity($row);
                     $may = $allowed === null || isset($allowed[$identity]);
                     if ($edit_label !== '' && $may) {
-                        // It looks like a button, so Space works on it as on one.
-                        $actions .= '<td style="text-align:center;"><a class="button button-update" role="button"'
-                            . ' onkeydown="if(event.key===\' \'){event.preventDefault();this.click();}" href="?entry=' . $entry
-                            . '&sort=' . $sort_link . '&q=' . $q_link . $finding . '&action=edit&id='
-                            . TabulonHtml::escape(urlencode($key_value)) . ($own_identity ? '&' . TabulonRequest::KEY . '='
-                                . $identity : '') . $object . '">' . $edit_label . '</a></td>';
+                        // An address in the URL form holds nothing that markup escapes.
+                        $actions .= $edit_start . urlencode($key_value) . ($own_identity ? '&' . TabulonRequest::KEY . '='
+                            . $identity : '') . $edit_end;
                     } else {
                         $actions .= '<td></td>';
                     }
                     if ($delete_label !== '' && $may) {
                         $actions .= '<td style="text-align:center"><form method="post" action="' . $return
-                            . '" onsubmit="return mysqlConfirmDelete(' . TabulonHtml::escape(self::script_key($key_value))
-                            . ');">' . self::hidden('action', 'del') . self::hidden(TabulonRequest::KEY,
-                                $identity) . self::hidden(TabulonRequest::TOKEN, $token)
-                            . ($object !== '' ? self::hidden(TabulonRequest::OBJECT, (string)$this->request->number()) : '')
-                            . '<button class="button button-delete" type="submit">' . $delete_label . '</button></form></td>';
+                            . '" onsubmit="return mysqlConfirmDelete(' . self::script_key($key_value)
+                            . ');">' . $delete_action . self::hidden(TabulonRequest::KEY, $identity) . $delete_end;
                     } else {
                         $actions .= '<td></td>';
                     }
@@ -463,14 +468,14 @@ class TabulonListing extends TabulonPart
         return '<input type="hidden" name="' . $name . '" value="' . TabulonHtml::escape($value) . '">';
     }
 
-    // The key as the argument of mysqlConfirmDelete(): a plain integer as it is, any other value as a quoted
-    // script string of its URL form.
+    // The key as the argument of mysqlConfirmDelete() in an attribute: a plain integer as it is, any other value
+    // as a quoted script string of its URL form (which holds nothing that markup escapes but the quotes).
     private static function script_key($value)
     {
         if (preg_match('/^(0|-?[1-9][0-9]{0,14})\z/', $value)) {
             return $value;
         }
-        return "'" . urlencode($value) . "'";
+        return '&#039;' . urlencode($value) . '&#039;';
     }
 
     // A deep page's keys skip «entry» rows, which past the end of the table means passing every row for none, and

@@ -174,6 +174,9 @@ class TabulonTable
     // its own rows (a column dropped, renamed or changed shows there at once), and a field the description lacks
     // is looked up afresh; what the rows cannot show (a primary key that gained a column) is seen when it expires.
     const KEPT_SECONDS = 60;
+    // The form of the kept file, part of its name: a page of a runtime that keeps another form (on the same host,
+    // for the same table) keeps its own file rather than taking this one's.
+    const KEPT_FORMAT = 2;
 
     // Where the description is kept: a file of the system's temporary folder named after the connection and the
     // table, signed with a secret of the page's (its password), so that another user of the machine cannot plant

@@ -303,15 +303,33 @@ class ExportTest extends RuntimeTestCase
         $this->assertStringNotContainsString('<', $rest, 'nothing of the page follows');
     }
 
-    // The rows go out as they come from the server: a file many times PHP's memory limit leaves it untouched.
-    public function testAFileLargerThanTheMemoryLimitStreams()
+    // The rows go out as they come from the server: a file many times PHP's memory limit leaves it untouched, its
+    // own columns and the texts its lookups show alike (each row shows a text of its own, so that a text kept per
+    // row or per referenced row would outgrow the limit as well).
+    public static function largeFiles()
+    {
+        $notes = str_repeat('c', 200);
+        return array(
+            'own columns' => array(array(
+                self::field('id', 'No.', 'editbox', 'no', 'yes', '11', ''),
+                self::field('notes', 'Notes', 'textarea', 'no', 'yes', '200', ''),
+            ), array(), '60000,' . $notes),
+            'a lookup' => array(array(
+                self::field('id', 'No.', 'editbox', 'no', 'yes', '11', ''),
+                self::field('name', 'Name', 'editbox', 'no', 'yes', '100', ''),
+            ), array('name' => array('ex_labels', 'code', 'label')), '60000,60000 ' . $notes),
+        );
+    }
+
+    /** @dataProvider largeFiles */
+    public function testAFileLargerThanTheMemoryLimitStreams(array $fields, array $lookups, $lastLine)
     {
         self::createPeople();
         self::sql("INSERT INTO people (name, notes) SELECT CONCAT('Person ', seq), REPEAT('c', 200) FROM seq_1_to_60000");
-        $path = $this->publish(self::exportSettings(array('fields' => array(
-            self::field('id', 'No.', 'editbox', 'no', 'yes', '11', ''),
-            self::field('notes', 'Notes', 'textarea', 'no', 'yes', '200', ''),
-        ))));
+        self::sql('DROP TABLE IF EXISTS ex_labels');
+        self::sql('CREATE TABLE ex_labels (code VARCHAR(20) PRIMARY KEY, label VARCHAR(300)) CHARACTER SET utf8mb4');
+        self::sql("INSERT INTO ex_labels SELECT CONCAT('Person ', seq), CONCAT(seq, ' ', REPEAT('c', 200)) FROM seq_1_to_60000");
+        $path = $this->publish(self::exportSettings(array('fields' => $fields, 'lookups' => $lookups)));
         $file = getenv('TABULON_TEST_DOCROOT') . $path;
         file_put_contents($file, str_replace("ob_start();\r\n", "ob_start();\r\nini_set('memory_limit', '8M');\r\n",
             file_get_contents($file)));
@@ -320,7 +338,7 @@ class ExportTest extends RuntimeTestCase
         $this->assertGreaterThan(12000000, strlen($body));
         $lines = explode("\r\n", $body);
         $this->assertSame(60002, count($lines));
-        $this->assertSame('60000,' . str_repeat('c', 200), $lines[60000]);
+        $this->assertSame($lastLine, $lines[60000]);
         $this->assertSame('', $lines[60001]);
     }
 }

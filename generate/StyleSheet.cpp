@@ -132,6 +132,8 @@ void AppendPhoneCardRules(std::wstring& out, const PvStyleSettings& s)
     AppendRule(out, L"#$ID$ .table-scroll td > form > .button", {L"margin: 0;"});
     // The bar's two cells stack, so that the search box's own width never makes the page wider than the screen.
     AppendRule(out, L"#$ID$ .header table, #$ID$ .header tbody, #$ID$ .header tr, #$ID$ .header td", {L"display: block;"});
+    // A group of the finding's controls (a range's two fields) wraps rather than leave the screen.
+    AppendRule(out, L"#$ID$ .search-more > span", {L"white-space: normal !important;"});
     AppendRule(out, L"#$ID$ .pagination > li", {L"display: none;"});
     AppendRule(out, L"#$ID$ .pagination > li:first-child, #$ID$ .pagination > li:last-child, #$ID$ .pagination > li.page-count",
                {L"display: inline;"});

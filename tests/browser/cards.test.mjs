@@ -23,11 +23,13 @@ const object = objectSelector(settings);
 const PHONE_SCREEN = { width: 390, height: 844 };
 
 // The demo's settings with the given lines in place of its own: page name => lines. The English pages have the
-// rows' check boxes too, a cell of each card without a title.
+// grid's other controls too: the rows' check boxes (a cell of each card without a title), the finding and export.
+const others = ['m_bBulkDelete=1', 'm_bAllowExport=1', 'm_bSearchAllColumns=1', 'm_bSearchChoices=1', 'm_bSearchRanges=1',
+  'm_bPageSizeChoice=1'];
 const pages = {
-  'cards-en': ['m_bPhoneCards=1', 'm_bBulkDelete=1'],
+  'cards-en': ['m_bPhoneCards=1', ...others],
   'cards-ar': ['m_bPhoneCards=1', 'm_strLanguage=ar'],
-  plain: ['m_bBulkDelete=1'],
+  plain: others,
 };
 const address = {};
 let work;
@@ -35,7 +37,8 @@ before(() => {
   assert.ok(pagevane && site, 'run the browser tests through scripts/suites/60-browser.sh');
   work = mkdtempSync(path.join(tmpdir(), 'tabulon-cards-'));
   const demo = readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8').split('\n')
-    .filter((line) => line !== '' && !/^(m_bPhoneCards|m_bBulkDelete|m_strLanguage|m_nRowsPerPage)=/.test(line));
+    .filter((line) => line !== '' && ![...others, 'm_bPhoneCards=', 'm_strLanguage=', 'm_nRowsPerPage=']
+      .some((setting) => line.startsWith(setting.replace(/=.*/, '='))));
   const run = (...args) => execFileSync(wineRun, [pagevane, ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
   for (const [name, lines] of Object.entries(pages)) {
     writeFileSync(path.join(work, `${name}.txt`), [...demo, 'm_nRowsPerPage=3', ...lines].map((l) => `${l}\n`).join(''));

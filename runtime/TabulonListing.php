@@ -297,6 +297,8 @@ class TabulonListing extends TabulonPart
             $edit_end = $object . '">' . $edit_label . '</a></td>';
             // What every row's delete form holds before and after the row's identity, written once for the page.
             $delete_action = self::hidden('action', 'del');
+            // The identity's alphabet (see encode_identity) holds nothing that markup escapes.
+            $delete_key = '<input type="hidden" name="' . TabulonRequest::KEY . '" value="';
             $delete_end = self::hidden(TabulonRequest::TOKEN, $token)
                 . ($object !== '' ? self::hidden(TabulonRequest::OBJECT, (string)$this->request->number()) : '')
                 . '<button class="button button-delete" type="submit">' . $delete_label . '</button></form></td>';
@@ -338,7 +340,7 @@ class TabulonListing extends TabulonPart
                     if ($delete_label !== '' && $may) {
                         $actions .= '<td style="text-align:center"><form method="post" action="' . $return
                             . '" onsubmit="return mysqlConfirmDelete(' . self::script_key($key_value)
-                            . ');">' . $delete_action . self::hidden(TabulonRequest::KEY, $identity) . $delete_end;
+                            . ');">' . $delete_action . $delete_key . $identity . '">' . $delete_end;
                     } else {
                         $actions .= '<td></td>';
                     }

@@ -289,8 +289,9 @@ class TabulonUndo extends TabulonPart
         return self::outcome('', $written, TabulonMessages::text('undone_delete', array('count' => count($rows))));
     }
 
-    // The columns a save changed back to what they held, while they still hold what the save made of them.
-    private function change_back($data)
+    // The record named by the change, locked: the refusal when it is gone or holds other than what the change made
+    // of it, null when it may be changed back.
+    private function refusal_if_changed($data)
     {
         $now = $this->locked($data['identity']);
         if ($now === null) {
@@ -299,6 +300,16 @@ class TabulonUndo extends TabulonPart
         $changed = $this->changed_since($data['after'], $now);
         if ($changed !== '') {
             return self::outcome(TabulonMessages::text('undo_changed', array('fields' => $changed)));
+        }
+        return null;
+    }
+
+    // The columns a save changed back to what they held, while they still hold what the save made of them.
+    private function change_back($data)
+    {
+        $refusal = $this->refusal_if_changed($data);
+        if ($refusal !== null) {
+            return $refusal;
         }
         if ($data['old_identity'] !== $data['identity']) {
             // The save gave the record another key: the old one must still be free.
@@ -330,13 +341,9 @@ class TabulonUndo extends TabulonPart
     // A new record taken away again, while it still holds what it was saved with.
     private function take_away($data)
     {
-        $now = $this->locked($data['identity']);
-        if ($now === null) {
-            return self::outcome(TabulonMessages::text('undo_gone'));
-        }
-        $changed = $this->changed_since($data['after'], $now);
-        if ($changed !== '') {
-            return self::outcome(TabulonMessages::text('undo_changed', array('fields' => $changed)));
+        $refusal = $this->refusal_if_changed($data);
+        if ($refusal !== null) {
+            return $refusal;
         }
         $done = $this->db->query('DELETE FROM ' . $this->table->sql_name() . $this->where($data['identity'], true)
             . ($this->table->identity_is_assumed() ? ' LIMIT 1' : ''), true);

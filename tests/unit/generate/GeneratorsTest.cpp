@@ -41,6 +41,21 @@ PvSettings Imported(const char* name = "changed.settings")
     return s;
 }
 
+// Every feature of the grid on: a lookup, foreign keys, export, finding, bulk delete, undo and cards.
+void TurnTheGridOn(PvSettings& s)
+{
+    s.m_arrLookups = {L"category\tcategories\tid\tname"};
+    s.m_bForeignKeyLookups = 1;
+    s.m_bAllowExport = 1;
+    s.m_bSearchAllColumns = 1;
+    s.m_bSearchChoices = 1;
+    s.m_bSearchRanges = 1;
+    s.m_bPageSizeChoice = 1;
+    s.m_bBulkDelete = 1;
+    s.m_nUndoSeconds = 60;
+    s.m_bPhoneCards = 1;
+}
+
 TEST(Generators, GoldenTextsOfTheDefaultsAndOfEverySettingChanged)
 {
     const PvSettings defaults = Defaults();
@@ -160,18 +175,10 @@ TEST(Generators, TheGridGainsALineForEachFeatureTurnedOn)
     const size_t render = defaults.find(L"$tabledit->Render();");
     ASSERT_NE(render, std::wstring::npos);
     PvSettings grid = Defaults();
+    TurnTheGridOn(grid);
     // A lookup with a quote in its names and one with parts left out, which still makes a whole PHP literal.
     grid.m_arrLookups = {L"customer_id\tcustomers\tid\tname", L"o'k\tpeople"};
-    grid.m_bForeignKeyLookups = 1;
-    grid.m_bAllowExport = 1;
     grid.m_bExportBom = 0;
-    grid.m_bSearchAllColumns = 1;
-    grid.m_bSearchChoices = 1;
-    grid.m_bSearchRanges = 1;
-    grid.m_bPageSizeChoice = 1;
-    grid.m_bBulkDelete = 1;
-    grid.m_nUndoSeconds = 60;
-    grid.m_bPhoneCards = 1;
     std::wstring expected = defaults;
     expected.insert(render, L"$tabledit->lookups = ['customer_id' => ['customers', 'id', 'name'], 'o\\'k' => ['people', '', '']];\r\n"
                             L"$tabledit->foreign_key_lookups = true;\r\n"
@@ -247,15 +254,7 @@ TEST(Generators, APageInAnotherLanguageWritesTheTextsOfTheFeaturesItUses)
     PvSettings german = Imported("german.settings");
     EXPECT_EQ(pv::BodyCode(german), ReadGolden("german.body"));
     // With every feature on, every text that German words otherwise is written.
-    german.m_arrLookups = {L"category\tcategories\tid\tname"};
-    german.m_bAllowExport = 1;
-    german.m_bSearchAllColumns = 1;
-    german.m_bSearchChoices = 1;
-    german.m_bSearchRanges = 1;
-    german.m_bPageSizeChoice = 1;
-    german.m_bBulkDelete = 1;
-    german.m_nUndoSeconds = 60;
-    german.m_bPhoneCards = 1;
+    TurnTheGridOn(german);
     const std::wstring body = pv::BodyCode(german);
     const auto english = pv::TextCatalogue();
     const std::vector<std::wstring> texts = pv::PageTextsOf(L"de", {});

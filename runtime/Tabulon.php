@@ -161,7 +161,8 @@ class Tabulon
             $place = implode("\0", array(TabulonHtml::text($this->mysql_host), (string)ini_get('mysqli.default_socket'),
                 TabulonHtml::text($this->mysql_user), TabulonHtml::text($this->mysql_database), TabulonHtml::text($this->mysql_table)));
             $this->table->keep_description_in(rtrim(sys_get_temp_dir(), '/\\') . DIRECTORY_SEPARATOR . 'tabulon-'
-                . TabulonTable::KEPT_FORMAT . '-' . hash_hmac('sha256', $place, TabulonHtml::text($this->mysql_pass)) . '.json',
+                . TabulonTable::KEPT_FORMAT . '-'
+                . hash_hmac(TabulonTable::KEPT_HASH, $place, TabulonHtml::text($this->mysql_pass)) . '.json',
                 $place . "\0" . TabulonHtml::text($this->mysql_pass));
         }
         $this->log_designer_mistakes();

@@ -176,7 +176,10 @@ class TabulonTable
     const KEPT_SECONDS = 60;
     // The form of the kept file, part of its name: a page of a runtime that keeps another form (on the same host,
     // for the same table) keeps its own file rather than taking this one's.
-    const KEPT_FORMAT = 2;
+    const KEPT_FORMAT = 3;
+    // The keyed hash that names and signs the kept file: HMAC-SHA-1, secure as a MAC and well under half the work
+    // of SHA-256 on every listing that reads the file.
+    const KEPT_HASH = 'sha1';
 
     // Where the description is kept: a file of the system's temporary folder named after the connection and the
     // table, signed with a secret of the page's (its password), so that another user of the machine cannot plant
@@ -266,7 +269,7 @@ class TabulonTable
     {
         $text = @file_get_contents($this->kept['file']);
         $parts = is_string($text) ? explode("\n", $text, 2) : array();
-        if (count($parts) !== 2 || !TabulonHtml::same_secret(hash_hmac('sha256', $parts[1], $this->kept['secret']),
+        if (count($parts) !== 2 || !TabulonHtml::same_secret(hash_hmac(self::KEPT_HASH, $parts[1], $this->kept['secret']),
                 $parts[0])) {
             return null;
         }
@@ -307,7 +310,7 @@ class TabulonTable
             'updatable' => $this->updatable, 'facts' => $this->facts));
         $folder = dirname($this->kept['file']);
         $part = is_string($text) ? @tempnam($folder, 'tabulon') : false;
-        if ($part === false || @file_put_contents($part, hash_hmac('sha256', $text, $this->kept['secret']) . "\n" . $text)
+        if ($part === false || @file_put_contents($part, hash_hmac(self::KEPT_HASH, $text, $this->kept['secret']) . "\n" . $text)
             === false || !@rename($part, $this->kept['file'])) {
             if ($part !== false) {
                 @unlink($part);

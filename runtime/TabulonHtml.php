@@ -11,13 +11,20 @@ class TabulonHtml
     // Element text and attribute values.
     public static function escape($text)
     {
-        return htmlspecialchars($text, ENT_QUOTES | ENT_SUBSTITUTE, 'UTF-8');
+        return self::stays_as_it_is($text) ? (string)$text : htmlspecialchars($text, ENT_QUOTES | ENT_SUBSTITUTE, 'UTF-8');
     }
 
     // The value attribute of a text input, as the form has always written it.
     public static function entities($text)
     {
-        return htmlentities($text, ENT_QUOTES | ENT_SUBSTITUTE, 'UTF-8');
+        return self::stays_as_it_is($text) ? (string)$text : htmlentities($text, ENT_QUOTES | ENT_SUBSTITUTE, 'UTF-8');
+    }
+
+    // Whether $text holds only ASCII bytes that markup leaves as they are, which no escape changes: most texts of a
+    // page (names, numbers, addresses), found at a fraction of the escape's cost. A failed match escapes.
+    private static function stays_as_it_is($text)
+    {
+        return preg_match('/[&<>"\'\x80-\xFF]/', $text) === 0;
     }
 
     // $text as the inside of a single-quoted script string: "<" as \x3C, so that "</script" cannot end the

@@ -3,18 +3,13 @@
 // the page stays where it was; axe finds nothing serious on the button. The page is the demo's object with the
 // export turned on, published by pagevane.exe from settings brought in through `pagevane import`.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { baseUrl, launchBrowser, openPage, screenshot, sql } from './lib/harness.mjs';
+import { launchBrowser, openPage, publishPage, screenshot, sql } from './lib/harness.mjs';
 
-const wineRun = path.resolve(import.meta.dirname, '../../scripts/wine-run');
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-const pagevane = process.env.TABULON_BROWSER_PAGEVANE;
-const site = process.env.TABULON_BROWSER_SITE;
 
 // RFC 4180 read back: fields and records of a text whose line ends are CR LF.
 function parseCsv(text) {
@@ -42,27 +37,21 @@ function parseCsv(text) {
   return records;
 }
 
-let work;
+let published;
 let browser;
 let page;
 let address;
 before(async () => {
-  assert.ok(pagevane && site, 'run the browser tests through scripts/suites/60-browser.sh');
-  work = mkdtempSync(path.join(tmpdir(), 'tabulon-export-'));
   const demo = readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8').split('\n')
     .filter((line) => line !== '' && !line.startsWith('m_bAllowExport='));
-  writeFileSync(path.join(work, 'settings.txt'), `${demo.join('\n')}\nm_bAllowExport=1\n`);
-  const run = (...args) => execFileSync(wineRun, [pagevane, ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
-  run('import', path.join(work, 'settings.txt'), path.join(work, 'page.pvd'));
-  run('publish', path.join(work, 'page.pvd'), path.join(site, 'export'), '--folders', 'js|js');
-  address = new URL('export/index.php', baseUrl()).href;
+  published = publishPage('export', `${demo.join('\n')}\nm_bAllowExport=1\n`);
+  address = published.address;
   browser = await launchBrowser();
   page = await openPage(browser);
 });
 after(async () => {
   await browser?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
-  if (site) rmSync(path.join(site, 'export'), { recursive: true, force: true });
+  published?.remove();
 });
 
 describe('export', () => {

@@ -3,44 +3,32 @@
 // what was asked, and axe on the new controls. The page is published by pagevane.exe from settings brought in
 // through `pagevane import`.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  baseUrl, launchBrowser, objectSelector, openPage, readSettings, screenshot, sql,
+  launchBrowser, objectSelector, openPage, publishPage, readSettings, screenshot, sql,
 } from './lib/harness.mjs';
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-const wineRun = path.resolve(import.meta.dirname, '../../scripts/wine-run');
-const pagevane = process.env.TABULON_BROWSER_PAGEVANE;
-const site = process.env.TABULON_BROWSER_SITE;
 const settings = readSettings();
 const object = objectSelector(settings);
 const MAX_STOPS = 200;
 
-let work;
+let published;
 let browser;
 let page;
 let address;
 before(async () => {
-  assert.ok(pagevane && site, 'run the browser tests through scripts/suites/60-browser.sh');
-  work = mkdtempSync(path.join(tmpdir(), 'tabulon-finding-'));
-  writeFileSync(path.join(work, 'settings.txt'), readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8')
+  published = publishPage('finding', readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8')
     + 'm_bSearchAllColumns=1\nm_bSearchChoices=1\nm_bSearchRanges=1\nm_bPageSizeChoice=1\n');
-  const run = (...args) => execFileSync(wineRun, [pagevane, ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
-  run('import', path.join(work, 'settings.txt'), path.join(work, 'page.pvd'));
-  run('publish', path.join(work, 'page.pvd'), path.join(site, 'finding'), '--folders', 'js|js');
-  address = new URL('finding/index.php', baseUrl()).href;
+  address = published.address;
   browser = await launchBrowser();
   page = await openPage(browser);
 });
 after(async () => {
   await browser?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
-  if (site) rmSync(path.join(site, 'finding'), { recursive: true, force: true });
+  published?.remove();
 });
 
 const focusIs = (selector) => page.evaluate((sel) => !!document.activeElement?.matches(sel), selector);

@@ -1,7 +1,7 @@
 // What every browser test shares: Debian's Chromium through playwright-core, the published page's address,
 // the settings it was published with, the database behind it, and screenshots kept with the test output.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
@@ -155,4 +155,24 @@ export async function alertText(locator) {
     copy.querySelectorAll('button').forEach((b) => b.remove());
     return copy.textContent;
   });
+}
+
+// A page of its own in the site's folder FOLDER, published by pagevane.exe from the settings text given (brought in
+// through `pagevane import`); remove() takes it and its document away again.
+export function publishPage(folder, settingsText) {
+  const pagevane = required('TABULON_BROWSER_PAGEVANE');
+  const site = required('TABULON_BROWSER_SITE');
+  const wineRun = path.resolve(import.meta.dirname, '../../../scripts/wine-run');
+  const work = mkdtempSync(path.join(tmpdir(), `tabulon-${folder}-`));
+  writeFileSync(path.join(work, 'settings.txt'), settingsText);
+  const run = (...args) => execFileSync(wineRun, [pagevane, ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
+  run('import', path.join(work, 'settings.txt'), path.join(work, 'page.pvd'));
+  run('publish', path.join(work, 'page.pvd'), path.join(site, folder), '--folders', 'js|js');
+  return {
+    address: new URL(`${folder}/index.php`, baseUrl()).href,
+    remove() {
+      rmSync(work, { recursive: true, force: true });
+      rmSync(path.join(site, folder), { recursive: true, force: true });
+    },
+  };
 }

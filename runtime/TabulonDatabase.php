@@ -10,6 +10,11 @@ class TabulonDatabase
     // Errors that say the server, not the statement, failed: a Galera node not ready for statements ("WSREP has not
     // yet prepared node for application use"), a server shutting down, a connection killed, gone or lost.
     private static $unreachable = array(1047, 1053, 1927, 2006, 2013, 4031);
+    // "Not ready", which a Galera node also answers for a moment while the cluster forms a new view (a node has
+    // just left or come back), running nothing of the statement. A statement that stores nothing, outside a
+    // transaction, is sent again after each of these waits (microseconds, about two seconds in all).
+    const NOT_READY = 1047;
+    private static $not_ready_waits = array(50000, 100000, 200000, 400000, 600000, 700000);
     // Notes that say nothing about a value: MySQL 8's deprecations of a syntax (with and without a replacement).
     private static $deprecations = array(1287, 1681);
     // Columns of bytes (and numbers, dates) come in the "binary" character set, which no SET NAMES changes.
@@ -21,6 +26,9 @@ class TabulonDatabase
     // with --skip-character-set-client-handshake keeps its own, and an init_connect with SET NAMES overrides it.
     private $charset_known = false;
     private $features;
+    // Between a START TRANSACTION and its COMMIT or ROLLBACK, when a statement refused is not sent again: the
+    // server may have ended the transaction meanwhile, and what follows would then run on its own.
+    private $in_transaction = false;
 
     public static function connect($host, $user, $password, $database)
     {
@@ -110,6 +118,23 @@ class TabulonDatabase
             'warnings' => array(), 'fields' => array());
         $fields = null;
         $answer = $this->send($sql, $fields);
+        if ($answer === false && !$stores && !$this->in_transaction) {
+            foreach (self::$not_ready_waits as $wait) {
+                if (mysqli_errno($this->link) !== self::NOT_READY) {
+                    break;
+                }
+                usleep($wait);
+                $answer = $this->send($sql, $fields);
+                if ($answer !== false) {
+                    break;
+                }
+            }
+        }
+        if ($sql === 'START TRANSACTION') {
+            $this->in_transaction = $answer !== false;
+        } elseif ($sql === 'COMMIT' || $sql === 'ROLLBACK') {
+            $this->in_transaction = false;
+        }
         if ($answer === false) {
             $result['errno'] = mysqli_errno($this->link);
             $result['error'] = mysqli_error($this->link);

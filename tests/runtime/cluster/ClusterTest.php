@@ -1,7 +1,8 @@
 <?php
 // The runtime on a three-node Galera cluster, one web server per node sharing the sessions: the statements of
 // each request, a save that loses its node's certification to another node's write of the same row, a node that
-// answers but refuses statements, and the listing after a save read on a node that had not applied it yet.
+// answers but refuses statements (for good, or for a moment), and the listing after a save read on a node that had
+// not applied it yet.
 //
 // Run by the cluster part of the reliability run, with the cluster's web servers, sockets and test folder in
 // TABULON_CLUSTER_HTTP_PORTS, TABULON_CLUSTER_SOCKETS and TABULON_CLUSTER_WEB_PATH (TABULON_TEST_SOCKET and
@@ -154,6 +155,31 @@ class ClusterTest extends RuntimeTestCase
             $this->assertStringNotContainsString('<table', $output, $request);
         }
         $this->assertSame('Person 3', self::rows('SELECT name FROM people WHERE id = ' . $id)[0]['name']);
+    }
+
+    // A node that refuses statements for a moment only, as the surviving nodes do while the cluster forms its view
+    // without a node just killed: the listing waits the moment out and shows its rows.
+    public function testNodeNotReadyForAMomentStillGivesTheListing()
+    {
+        $path = $this->publish(self::settings(), 'cluster-not-ready-briefly');
+        $client = $this->client->at($this->ports[2]);
+        $refuse = proc_open(array(PHP_BINARY, '-r', '$db = new mysqli("localhost", "root", "", "", 0, $argv[1]);'
+            . ' $db->query("SET GLOBAL wsrep_reject_queries = ALL"); echo "refusing\n"; usleep(600000);'
+            . ' $db->query("SET GLOBAL wsrep_reject_queries = NONE");', $this->sockets[2]),
+            array(1 => array('pipe', 'w')), $pipes);
+        try {
+            $this->assertSame("refusing\n", fgets($pipes[1]));
+            $started = microtime(true);
+            $listing = $this->view($path, array(), $client);
+            $took = microtime(true) - $started;
+        } finally {
+            fclose($pipes[1]);
+            proc_close($refuse);
+            $this->node(3)->query('SET GLOBAL wsrep_reject_queries = NONE');
+        }
+        $this->assertGreaterThan(0.3, $took, 'the listing was not refused at first: the test shows nothing');
+        $this->assertStringNotContainsString(self::UNREACHABLE, $listing);
+        $this->assertMatchesRegularExpression('~<td>Person [0-9]+</td>~', $listing);
     }
 
     // The save goes through node 1, and the browser's next request reaches node 2 while node 2 has not applied it

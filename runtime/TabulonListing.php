@@ -304,9 +304,13 @@ class TabulonListing extends TabulonPart
                 . '<button class="button button-delete" type="submit">' . $delete_label . '</button></form></td>';
             $opening = array();
             $looked_up = array();
+            // The columns whose values show as they are stored, with no call of shown_value() for each cell.
+            $as_stored = array();
             foreach ($shown as $column) {
                 $opening[$column] = $this->value_cell_opening($column);
                 $looked_up[$column] = $this->lookups->get($column) !== null;
+                $as = $this->shown_as($column);
+                $as_stored[$column] = !$as['checkbox'] && count($as['names']) === 0 && !$as['date'] && !$as['decimal'];
             }
             foreach ($rows as $row) {
                 $cells = $bulk ? $this->select_row_cell($row, $allowed) : '';
@@ -319,8 +323,8 @@ class TabulonListing extends TabulonPart
                     } elseif ($column === $key) {
                         $cells .= $opening[$column] . TabulonHtml::escape($value) . '</td>';
                     } else {
-                        $cells .= $opening[$column] . TabulonHtml::escape(TabulonHtml::cut_utf8($this->shown_value($column,
-                            $value), self::CELL_BYTES)) . '</td>';
+                        $cells .= $opening[$column] . TabulonHtml::escape(TabulonHtml::cut_utf8($as_stored[$column] ? $value
+                            : $this->shown_value($column, $value), self::CELL_BYTES)) . '</td>';
                     }
                 }
                 $actions = '';
@@ -516,22 +520,33 @@ class TabulonListing extends TabulonPart
                 return $page;
             }
         }
-        $found = $this->rows_query('SELECT ' . $this->select_list($read) . ' FROM ' . $this->table->sql_name() . $where
+        // Without a condition the count costs at most «bound» rows of an index, whether or not the page is full:
+        // it comes as the last column of the page's own statement, a subquery the database runs once, and saves
+        // a round trip. With a condition it would pass the rows again where the page already passed them all.
+        $counted_here = $where === '';
+        $found = $this->rows_query('SELECT ' . $this->select_list($read) . ($counted_here ? ', (' . self::count_sql(
+            $this->table->sql_name(), '', $bound) . ')' : '') . ' FROM ' . $this->table->sql_name() . $where
             . ' ORDER BY ' . $order . ' LIMIT ' . $entry . ', ' . $per_page, $read);
         if (!$found['ok']) {
             return array('rows' => array(), 'total' => 0, 'bound' => $bound, 'error' => $found['error']);
         }
         $rows = array();
+        $count = 0;
         foreach ($found['rows'] as $row) {
+            if ($counted_here) {
+                $count = (int)array_pop($row);
+            }
             $rows[] = array_combine($read, $row);
         }
         $total = 0;
         if (count($rows) > 0 && count($rows) < $per_page) {
             // A page that is not full is the last one: the total needs no statement of its own.
             $total = $entry + count($rows);
+        } elseif (count($rows) > 0 && $counted_here) {
+            $total = $count;
         } elseif (count($rows) > 0) {
-            // One statement and one row, whatever the bound: a subquery in the page's own statement would be
-            // counted twice, and joined to it would change how the page is read.
+            // One statement and one row, whatever the bound: joined to the page's own statement it would change
+            // how the page is read.
             $counted = $this->count($where, $bound);
             if ($counted['error'] !== '') {
                 return array('rows' => array(), 'total' => 0, 'bound' => $bound, 'error' => $counted['error']);
@@ -560,11 +575,16 @@ class TabulonListing extends TabulonPart
     // The number of rows that meet the condition, counted up to $bound (null: all of them), in one row.
     private function count($where, $bound)
     {
-        $found = $this->checked_query($bound === null ? 'SELECT COUNT(*) FROM ' . $this->table->sql_name() . $where
-            : 'SELECT COUNT(*) FROM (SELECT 1 FROM ' . $this->table->sql_name() . $where . ' LIMIT ' . $bound
-            . ') AS tabulon_counted');
+        $found = $this->checked_query(self::count_sql($this->table->sql_name(), $where, $bound));
         return array('count' => $found['ok'] && count($found['rows']) > 0 ? (int)$found['rows'][0][0] : 0,
             'error' => $found['error']);
+    }
+
+    // The statement that counts the rows of $table that meet $where, up to $bound (null: all of them).
+    private static function count_sql($table, $where, $bound)
+    {
+        return $bound === null ? 'SELECT COUNT(*) FROM ' . $table . $where
+            : 'SELECT COUNT(*) FROM (SELECT 1 FROM ' . $table . $where . ' LIMIT ' . $bound . ') AS tabulon_counted';
     }
 
     // The rows the page list needs counted: all of a list of LISTED_PAGES pages, else up to the end of the window

@@ -34,6 +34,9 @@ class TabulonMessages
     // placeholder inside it stays as it is.
     public static function text($name, $values = array())
     {
+        if (count($values) === 0) {
+            return isset(self::$page[$name]) ? self::$page[$name] : self::$english[$name];
+        }
         $pairs = array();
         foreach ($values as $key => $value) {
             $pairs['{' . $key . '}'] = $value;

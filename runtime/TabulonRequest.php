@@ -137,6 +137,9 @@ class TabulonRequest
     // configured column whose name holds a colon begins the text.
     private function split($text)
     {
+        if ($text === '') {
+            return array('', '');
+        }
         $colon = strpos($text, ':');
         $column = $colon === false ? $text : substr($text, 0, $colon);
         if (!isset($this->fields[$column])) {
@@ -285,9 +288,18 @@ class TabulonRequest
         return $_SESSION[self::TOKEN];
     }
 
-    // From the system's source of randomness: OpenSSL's, else the kernel's.
+    // From the system's source of randomness: PHP's own (the kernel's, from PHP 7 on), else OpenSSL's, else the
+    // kernel's device.
     public static function system_random($count)
     {
+        if (function_exists('random_bytes')) {
+            try {
+                // Named as text: PHP 5 has no such function, and a page there never calls it.
+                return call_user_func('random_bytes', $count);
+            } catch (Exception $e) {
+                // No source PHP trusts: the others are asked.
+            }
+        }
         if (function_exists('openssl_random_pseudo_bytes')) {
             $strong = false;
             $bytes = openssl_random_pseudo_bytes($count, $strong);

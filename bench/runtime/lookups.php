@@ -36,8 +36,11 @@ $lookupCases = array(
     'sorted by the label' => array('sort=city:asc', 'sort=city'),
     'searched in the label' => array('q=' . urlencode('city:Town of 123'), 'q=' . urlencode('Town of 123')),
 );
+// A request of a millisecond or less varies by a tenth of it from one request to the next on a shared machine: such
+// a case is timed over at least FAST_RUNS requests, so that its median stands still from one run to the next.
+const FAST_RUNS = 101;
 printf("\na lookup listing on %s (city shown by the label of %s), against a floor page with the same join; medians of"
-    . " %d timed requests\n", $parent, $lookupTable, $runs);
+    . " %d timed requests (%d where a request takes under 20 ms)\n", $parent, $lookupTable, $runs, max($runs, FAST_RUNS));
 printf("%-28s %10s %10s %14s\n", 'case', 'floor', 'runtime', 'runtime/floor');
 foreach ($lookupCases as $name => $queries) {
     $file = "lookup-$parent" . (isset($queries[2]) ? $queries[2] : '');
@@ -58,7 +61,9 @@ foreach ($lookupCases as $name => $queries) {
     }
     $times = array('floor' => array(), 'runtime' => array());
     $order = array_keys($ways);
-    for ($i = 0; $i < $runs; $i++) {
+    // The first request made the table's description and compiled the page; the second tells how long one takes.
+    $timed = $runtimePage($file, $query) < 0.02 ? max($runs, FAST_RUNS) : $runs;
+    for ($i = 0; $i < $timed; $i++) {
         foreach ($order as $way) {
             $times[$way][] = $ways[$way]();
         }

@@ -40,13 +40,14 @@ class LargeTableTest extends RuntimeTestCase
         $this->assertSame(array_map('strval', range(20000, 19991)), self::listedKeys($content));
         $this->assertStringEndsWith(Markup::pageList($path, 0, 10, array('<x', '[1]', '2', '3', '4', '5', '6', '...', '>')),
             $content);
-        // The listed columns alone, long text cut in the database, then the bounded count in one row.
+        // The listed columns alone, long text cut in the database, and the bounded count as a last column of the
+        // same statement.
         $this->assertSame(array('SELECT * FROM `people` LIMIT 0', 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250),'
-            . ' `active` FROM `people`'
-            . ' ORDER BY `id` DESC LIMIT 0, 10', 'SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT 1001) AS tabulon_counted'),
-            $statements);
-        // The count reads its 1001 rows, and once more from the one temporary table that holds them.
-        $this->assertSame(array(10, 2003), array(self::readsOf($statements[1]), self::readsOf($statements[2])));
+            . ' `active`, (SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT 1001) AS tabulon_counted) FROM `people`'
+            . ' ORDER BY `id` DESC LIMIT 0, 10'), $statements);
+        // The page's 10 rows; the count its 1001 rows, and once more from the one temporary table that holds them,
+        // once for the page and not for each of its rows.
+        $this->assertSame(10 + 2003, self::readsOf($statements[1]));
         $this->assertLessThanOrEqual(10 + 2003 + 50, $serverReads, 'the description of the table reads a few rows');
     }
 
@@ -117,9 +118,8 @@ class LargeTableTest extends RuntimeTestCase
         }
         $this->assertSame($expected, self::listedKeys($content));
         $this->assertSame(array('SELECT * FROM `people` LIMIT 0', 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250),'
-            . ' `active` FROM `people`'
-            . ' ORDER BY `city` DESC, `id` DESC LIMIT 5000, 10',
-            'SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT 5061) AS tabulon_counted'), $statements);
+            . ' `active`, (SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT 5061) AS tabulon_counted) FROM `people`'
+            . ' ORDER BY `city` DESC, `id` DESC LIMIT 5000, 10'), $statements);
     }
 
     public function testDeepPageListAndCountStopAtTheWindow()
@@ -192,29 +192,28 @@ class LargeTableTest extends RuntimeTestCase
             self::listedKeys($this->view($path . '?entry=99999999990')));
     }
 
-    // A listing keeps the table's description for the next ones, which then send the page's two statements alone;
+    // A listing keeps the table's description for the next ones, which then send the page's statement alone;
     // each checks it against the metadata of its own rows, so a changed or dropped column is seen at once, and a
     // description that another user of the machine wrote is not taken.
     public function testListingKeepsTheDescriptionAndSeesAnAlter()
     {
         self::createNumberedPeople(30);
         $path = $this->publish(self::settings(), 'kept');
-        $page = 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250), `active` FROM `people` ORDER BY `id` DESC'
-            . ' LIMIT 0, 10';
-        $count = 'SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT 1001) AS tabulon_counted';
+        $page = 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250), `active`, (SELECT COUNT(*) FROM'
+            . ' (SELECT 1 FROM `people` LIMIT 1001) AS tabulon_counted) FROM `people` ORDER BY `id` DESC LIMIT 0, 10';
         $listed = function () use ($path, &$content) {
             $content = $this->view($path);
         };
         $content = null;
-        $this->assertSame(array('SELECT * FROM `people` LIMIT 0', $page, $count), self::statementsOf($listed));
-        $this->assertSame(array($page, $count), self::statementsOf($listed));
+        $this->assertSame(array('SELECT * FROM `people` LIMIT 0', $page), self::statementsOf($listed));
+        $this->assertSame(array($page), self::statementsOf($listed));
         $expected = $content;
 
         // A column of another type: the rows' metadata differs from the kept description.
         self::sql('ALTER TABLE people MODIFY active INT NOT NULL DEFAULT 0');
-        $this->assertSame(array($page, 'SELECT * FROM `people` LIMIT 0', $page, $count), self::statementsOf($listed));
+        $this->assertSame(array($page, 'SELECT * FROM `people` LIMIT 0', $page), self::statementsOf($listed));
         $this->assertSame($expected, $content);
-        $this->assertSame(array($page, $count), self::statementsOf($listed));
+        $this->assertSame(array($page), self::statementsOf($listed));
 
         // A dropped column: the page's statement fails, and the listing goes on without it.
         self::sql('ALTER TABLE people DROP COLUMN kind');

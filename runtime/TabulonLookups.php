@@ -33,8 +33,8 @@ class TabulonLookups
         $this->from_keys = (bool)$from_keys;
     }
 
-    // The lookup of field $name: array('table', 'key', 'shown', 'key_column' (what literal() needs of the key)), or
-    // null when the field has none that holds.
+    // The lookup of field $name: array('table', 'key', 'shown', 'key_column' (what literal() needs of the key),
+    // 'shown_column' (the same of the shown column)), or null when the field has none that holds.
     public function get($name)
     {
         $all = $this->all();
@@ -120,6 +120,7 @@ class TabulonLookups
                 continue;
             }
             $lookup['key_column'] = $columns[$lookup['key']];
+            $lookup['shown_column'] = $columns[$lookup['shown']];
             $held[$field] = $lookup;
         }
         return array($held, $mistakes);
@@ -227,7 +228,9 @@ class TabulonLookups
     public function shown_expression($name, $cut)
     {
         $lookup = $this->get($name);
-        $text = 'CONVERT(' . self::column($lookup['shown']) . ' USING utf8mb4)';
+        // Text of any character set comes as the connection's; only bytes need to be read as text.
+        $text = $lookup['shown_column']['binary'] ? 'CONVERT(' . self::column($lookup['shown']) . ' USING utf8mb4)'
+            : self::column($lookup['shown']);
         return '(SELECT CONCAT(\'=\', COALESCE(' . ($cut > 0 ? 'LEFT(' . $text . ', ' . (int)$cut . ')' : $text)
             . ", '')) FROM " . self::from($lookup) . ' WHERE ' . self::column($lookup['key']) . ' = '
             . $this->table->sql_name() . '.' . TabulonDatabase::name($name) . ' LIMIT 1)';

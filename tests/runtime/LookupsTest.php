@@ -111,6 +111,28 @@ class LookupsTest extends RuntimeTestCase
             $reading[0]);
     }
 
+    // A shown column of another character set comes as the connection's text; one of bytes is read as UTF-8.
+    public function testShowsTextOfAnyCharacterSetAndBytes()
+    {
+        self::sql('DROP TABLE IF EXISTS lk_latin, lk_bytes');
+        self::sql('CREATE TABLE lk_latin (code INT PRIMARY KEY, label VARCHAR(50) CHARACTER SET latin1 NULL)');
+        self::sql("INSERT INTO lk_latin VALUES (1, _utf8mb4 'Zürich'), (2, _utf8mb4 'Genève')");
+        self::sql('CREATE TABLE lk_bytes (code INT PRIMARY KEY, label VARBINARY(50) NULL)');
+        self::sql("INSERT INTO lk_bytes VALUES (1, X'" . bin2hex('Ålesund') . "'), (2, X'" . bin2hex('<Tromsø>') . "')");
+        try {
+            foreach (array('lk_latin' => array('Zürich', 'Genève'), 'lk_bytes' => array('Ålesund', '&lt;Tromsø&gt;'))
+                as $table => $shown) {
+                $path = $this->publish(self::trips(array('lookups' => array('city' => array($table, 'code', 'label')))),
+                    'lookup-' . $table);
+                $this->assertSame(array('Fay' => '4' . self::MISSING, 'Eve' => '3' . self::MISSING, 'Di' => '',
+                    'Cy' => '9' . self::MISSING, 'Bob' => $shown[1], 'Ann' => $shown[0]),
+                    self::column($this->view($path), 2), $table);
+            }
+        } finally {
+            self::sql('DROP TABLE IF EXISTS lk_latin, lk_bytes');
+        }
+    }
+
     public function sortCases()
     {
         // sort, names in listing order: a missing row sorts by its stored value, no value first

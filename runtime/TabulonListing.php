@@ -521,12 +521,12 @@ class TabulonListing extends TabulonPart
             }
         }
         // Without a condition the count costs at most «bound» rows of an index, whether or not the page is full:
-        // it comes as the last column of the page's own statement, a subquery the database runs once, and saves
-        // a round trip. With a condition it would pass the rows again where the page already passed them all.
+        // it comes as the last column of the page's own statement, run once for the page, and saves a round trip.
+        // With a condition it would pass the rows again where the page already passed them all.
         $counted_here = $where === '';
-        $found = $this->rows_query('SELECT ' . $this->select_list($read) . ($counted_here ? ', (' . self::count_sql(
-            $this->table->sql_name(), '', $bound) . ')' : '') . ' FROM ' . $this->table->sql_name() . $where
-            . ' ORDER BY ' . $order . ' LIMIT ' . $entry . ', ' . $per_page, $read);
+        $found = $this->rows_query('SELECT ' . $this->select_list($read) . ($counted_here ? ', '
+            . self::bounded_count_expression($this->table->sql_name(), $bound) : '') . ' FROM ' . $this->table->sql_name()
+            . $where . ' ORDER BY ' . $order . ' LIMIT ' . $entry . ', ' . $per_page, $read);
         if (!$found['ok']) {
             return array('rows' => array(), 'total' => 0, 'bound' => $bound, 'error' => $found['error']);
         }
@@ -585,6 +585,15 @@ class TabulonListing extends TabulonPart
     {
         return $bound === null ? 'SELECT COUNT(*) FROM ' . $table . $where
             : 'SELECT COUNT(*) FROM (SELECT 1 FROM ' . $table . $where . ' LIMIT ' . $bound . ') AS tabulon_counted';
+    }
+
+    // The rows of $table counted up to $bound, as an expression. A table that holds the bound's row needs no
+    // count: its index is read up to that row, and the rows are not gathered into a temporary table to be counted
+    // there. A smaller one is counted, still within the bound whichever way a server evaluates the expression.
+    private static function bounded_count_expression($table, $bound)
+    {
+        return 'COALESCE((SELECT ' . $bound . ' FROM ' . $table . ' LIMIT ' . ($bound - 1) . ', 1), ('
+            . self::count_sql($table, '', $bound) . '))';
     }
 
     // The rows the page list needs counted: all of a list of LISTED_PAGES pages, else up to the end of the window

@@ -15,6 +15,15 @@ class LargeTableTest extends RuntimeTestCase
     }
 
     // The rows that one statement reads, run again on the test's own connection.
+    // The listed columns of the usual object and the count of the people up to $bound that the page's statement
+    // carries after them.
+    private static function listedAndCounted($bound)
+    {
+        return 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250), `active`, COALESCE((SELECT ' . $bound
+            . ' FROM `people` LIMIT ' . ($bound - 1) . ', 1), (SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT ' . $bound
+            . ') AS tabulon_counted)) FROM `people`';
+    }
+
     private static function readsOf($statement)
     {
         $before = self::handlerReads('SESSION');
@@ -42,13 +51,30 @@ class LargeTableTest extends RuntimeTestCase
             $content);
         // The listed columns alone, long text cut in the database, and the bounded count as a last column of the
         // same statement.
-        $this->assertSame(array('SELECT * FROM `people` LIMIT 0', 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250),'
-            . ' `active`, (SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT 1001) AS tabulon_counted) FROM `people`'
-            . ' ORDER BY `id` DESC LIMIT 0, 10'), $statements);
-        // The page's 10 rows; the count its 1001 rows, and once more from the one temporary table that holds them,
-        // once for the page and not for each of its rows.
-        $this->assertSame(10 + 2003, self::readsOf($statements[1]));
-        $this->assertLessThanOrEqual(10 + 2003 + 50, $serverReads, 'the description of the table reads a few rows');
+        $this->assertSame(array('SELECT * FROM `people` LIMIT 0', self::listedAndCounted(1001) . ' ORDER BY `id` DESC LIMIT 0, 10'),
+            $statements);
+        // The page's 10 rows, then the count's 1001 up to the bound's row, once for the page and not for each row.
+        $this->assertSame(10 + 1001, self::readsOf($statements[1]));
+        $this->assertLessThanOrEqual(10 + 1001 + 50, $serverReads, 'the description of the table reads a few rows');
+    }
+
+    public function countsAtTheBound()
+    {
+        // rows, the first page's list: all of 100 pages, or the window and a gap once the bound's row is there
+        $whole = array_merge(array('<x', '[1]'), array_map('strval', range(2, 100)), array('>'));
+        return array(
+            'one row fewer than 100 pages' => array(999, $whole),
+            '100 full pages' => array(1000, $whole),
+            'the bound' => array(1001, array('<x', '[1]', '2', '3', '4', '5', '6', '...', '>')),
+        );
+    }
+
+    /** @dataProvider countsAtTheBound */
+    public function testFirstPageCountsExactlyUpToTheBound($rows, array $pages)
+    {
+        self::createNumberedPeople($rows);
+        $path = $this->publish(self::settings(), 'bound');
+        $this->assertStringEndsWith(Markup::pageList($path, 0, 10, $pages), $this->view($path));
     }
 
     public function deepCases()
@@ -117,8 +143,7 @@ class LargeTableTest extends RuntimeTestCase
             $expected[] = $row['id'];
         }
         $this->assertSame($expected, self::listedKeys($content));
-        $this->assertSame(array('SELECT * FROM `people` LIMIT 0', 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250),'
-            . ' `active`, (SELECT COUNT(*) FROM (SELECT 1 FROM `people` LIMIT 5061) AS tabulon_counted) FROM `people`'
+        $this->assertSame(array('SELECT * FROM `people` LIMIT 0', self::listedAndCounted(5061)
             . ' ORDER BY `city` DESC, `id` DESC LIMIT 5000, 10'), $statements);
     }
 
@@ -199,8 +224,7 @@ class LargeTableTest extends RuntimeTestCase
     {
         self::createNumberedPeople(30);
         $path = $this->publish(self::settings(), 'kept');
-        $page = 'SELECT `id`, LEFT(`name`, 250), LEFT(`city`, 250), LEFT(`kind`, 250), `active`, (SELECT COUNT(*) FROM'
-            . ' (SELECT 1 FROM `people` LIMIT 1001) AS tabulon_counted) FROM `people` ORDER BY `id` DESC LIMIT 0, 10';
+        $page = self::listedAndCounted(1001) . ' ORDER BY `id` DESC LIMIT 0, 10';
         $listed = function () use ($path, &$content) {
             $content = $this->view($path);
         };

@@ -114,7 +114,16 @@ class TabulonUndo extends TabulonPart
             . TabulonHtml::escape($this->request->listing_address(false)) . '">' . self::hidden('action', 'undo')
             . self::hidden(TabulonRequest::UNDO, $id) . self::hidden(TabulonRequest::TOKEN, TabulonRequest::token())
             . $object . '<button class="button" type="submit">' . TabulonHtml::escape(TabulonMessages::text('undo'))
-            . '</button></form>');
+            . '</button></form>' . $this->expiry_script());
+    }
+
+    // Takes the Undo button away once its time is up, as the server then refuses it; a focus on it passes to the
+    // alert's close button. The time runs from the page that shows it, a moment after the change.
+    private function expiry_script()
+    {
+        return '<script>(function(f){setTimeout(function(){if(f.contains(document.activeElement)){'
+            . 'var c=f.parentNode.querySelector(\'.close\');if(c){c.focus();}}f.parentNode.removeChild(f);},'
+            . (1000 * $this->undo_seconds) . ');})(document.currentScript.previousElementSibling)</script>';
     }
 
     private static function hidden($name, $value)

@@ -62,7 +62,14 @@ foreach ($lookupCases as $name => $queries) {
     $times = array('floor' => array(), 'runtime' => array());
     $order = array_keys($ways);
     // The first request made the table's description and compiled the page; the second tells how long one takes.
-    $timed = $runtimePage($file, $query) < 0.02 ? max($runs, FAST_RUNS) : $runs;
+    // A fast case warms up over a few untimed rounds first, as its figures would otherwise tell the machine's
+    // state more than the page's.
+    $fast = $runtimePage($file, $query) < 0.02;
+    for ($i = 0; $fast && $i < FAST_RUNS / 5; $i++) {
+        $ways['floor']();
+        $ways['runtime']();
+    }
+    $timed = $fast ? max($runs, FAST_RUNS) : $runs;
     for ($i = 0; $i < $timed; $i++) {
         foreach ($order as $way) {
             $times[$way][] = $ways[$way]();

@@ -1,7 +1,7 @@
 // Acting on many rows and undoing, in Chromium, on a page published by pagevane.exe with bulk delete and undo
 // turned on (imported settings, as a designer would set them) over a copy of the demo table: a keyboard walk
 // through select-all, Delete selected and Undo; two visitors, whose undo after the other's change is refused and
-// changes nothing; and axe on the new controls.
+// changes nothing; axe on the new controls; and the Undo button taken away when its time is up.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -10,7 +10,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  alertText, answerDialogs, baseUrl, launchBrowser, openPage, outputDir, readSettings, screenshot, sql, tableChecksum,
+  alertText, answerDialogs, baseUrl, launchBrowser, openPage, outputDir, publishPage, readSettings, screenshot, sql,
+  tableChecksum,
 } from './lib/harness.mjs';
 
 const wineRun = path.resolve(import.meta.dirname, '../../scripts/wine-run');
@@ -157,5 +158,27 @@ describe('acting on many rows', () => {
     await Promise.all([page.waitForEvent('load'), page.locator(`${object} form.bulk-delete button`).click()]);
     await page.locator(`${object} .alert form.undo`).waitFor();
     assert.deepEqual(await axeOn(page, 'bulk-alert'), []);
+  });
+
+  test('the Undo button goes when its time is up, its focus to the alert\'s close button', async () => {
+    const lines = readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8').split('\n')
+      .filter((line) => line !== '' && !/^(m_strTable|m_nUndoSeconds)=/.test(line));
+    const published = publishPage('undo-expiry', [...lines, `m_strTable=${table}`, 'm_nUndoSeconds=5'].join('\n') + '\n');
+    try {
+      const page = await openPage(first);
+      answerDialogs(page, true);
+      await page.goto(published.address);
+      await Promise.all([page.waitForEvent('load'), page.locator(`${object} form button.button-delete`).first().click()]);
+      const undo = page.locator(`${object} .alert form.undo`);
+      assert.equal(await undo.count(), 1, 'the delete offers Undo');
+      await undo.locator('button').focus();
+      await undo.waitFor({ state: 'detached', timeout: 30000 });
+      assert.ok(await focusIs(page, `${object} .alert button.close`), 'the focus is on the alert\'s close button');
+      assert.match((await alertText(page.locator(`${object} .alert-success`))).trim(), /^Deleted: /);
+      await screenshot(page, 'bulk-undo-expired');
+      assert.deepEqual(await page.checkClean(), []);
+    } finally {
+      published.remove();
+    }
   });
 });

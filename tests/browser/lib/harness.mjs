@@ -152,7 +152,7 @@ export async function listedRows(page, settings) {
 export async function alertText(locator) {
   return locator.evaluate((el) => {
     const copy = el.cloneNode(true);
-    copy.querySelectorAll('button').forEach((b) => b.remove());
+    copy.querySelectorAll('button, script').forEach((b) => b.remove());
     return copy.textContent;
   });
 }

@@ -3,20 +3,14 @@
 // through select-all, Delete selected and Undo; two visitors, whose undo after the other's change is refused and
 // changes nothing; axe on the new controls; and the Undo button taken away when its time is up.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  alertText, answerDialogs, baseUrl, launchBrowser, openPage, outputDir, publishPage, readSettings, screenshot, sql,
-  tableChecksum,
+  alertText, answerDialogs, launchBrowser, openPage, outputDir, publishPage, readSettings, screenshot, sql, tableChecksum,
 } from './lib/harness.mjs';
 
-const wineRun = path.resolve(import.meta.dirname, '../../scripts/wine-run');
-const pagevane = process.env.TABULON_BROWSER_PAGEVANE;
-const site = process.env.TABULON_BROWSER_SITE;
 const settings = readSettings();
 const demoTable = settings.m_strTable;
 const key = settings.m_strPrimaryKey;
@@ -28,32 +22,30 @@ const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 // More stops than the page has: a walk that does not find its target ends here.
 const MAX_STOPS = 400;
 
-let work;
+// The demo's object on the copy with the settings CHANGED, published as a page of its own in the site's FOLDER.
+function publishOnCopy(folder, changed) {
+  const lines = readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8').split('\n')
+    .filter((line) => line !== '' && !Object.keys(changed).some((name) => line.startsWith(`${name}=`)));
+  return publishPage(folder,
+    [...lines, ...Object.entries({ m_strTable: table, ...changed }).map(([name, value]) => `${name}=${value}`)].join('\n')
+    + '\n');
+}
+
+let published;
 let address;
 let first;
 let second;
 before(() => {
-  assert.ok(pagevane && site, 'run the browser tests through scripts/suites/60-browser.sh');
   sql(`DROP TABLE IF EXISTS \`${table}\``);
   sql(`CREATE TABLE \`${table}\` LIKE \`${demoTable}\``);
   sql(`INSERT INTO \`${table}\` SELECT * FROM \`${demoTable}\``);
-  work = mkdtempSync(path.join(tmpdir(), 'tabulon-bulk-'));
-  // The demo's object on the copy, with the two settings on.
-  const changed = { m_strTable: table, m_bBulkDelete: '1', m_nUndoSeconds: '60' };
-  const lines = readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8').split('\n')
-    .filter((line) => line !== '' && !Object.keys(changed).some((name) => line.startsWith(`${name}=`)));
-  writeFileSync(path.join(work, 'settings.txt'),
-    [...lines, ...Object.entries(changed).map(([name, value]) => `${name}=${value}`)].join('\n') + '\n');
-  const run = (...args) => execFileSync(wineRun, [pagevane, ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
-  run('import', path.join(work, 'settings.txt'), path.join(work, 'page.pvd'));
-  run('publish', path.join(work, 'page.pvd'), path.join(site, 'bulk'), '--folders', 'js|js');
-  address = new URL('bulk/index.php', baseUrl()).href;
+  published = publishOnCopy('bulk', { m_bBulkDelete: '1', m_nUndoSeconds: '60' });
+  address = published.address;
 });
 after(async () => {
   await first?.close();
   await second?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
-  if (site) rmSync(path.join(site, 'bulk'), { recursive: true, force: true });
+  published?.remove();
   sql(`DROP TABLE IF EXISTS \`${table}\``);
 });
 
@@ -161,13 +153,11 @@ describe('acting on many rows', () => {
   });
 
   test('the Undo button goes when its time is up, its focus to the alert\'s close button', async () => {
-    const lines = readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8').split('\n')
-      .filter((line) => line !== '' && !/^(m_strTable|m_nUndoSeconds)=/.test(line));
-    const published = publishPage('undo-expiry', [...lines, `m_strTable=${table}`, 'm_nUndoSeconds=5'].join('\n') + '\n');
+    const shortUndo = publishOnCopy('undo-expiry', { m_nUndoSeconds: '5' });
     try {
       const page = await openPage(first);
       answerDialogs(page, true);
-      await page.goto(published.address);
+      await page.goto(shortUndo.address);
       await Promise.all([page.waitForEvent('load'), page.locator(`${object} form button.button-delete`).first().click()]);
       const undo = page.locator(`${object} .alert form.undo`);
       assert.equal(await undo.count(), 1, 'the delete offers Undo');
@@ -178,7 +168,7 @@ describe('acting on many rows', () => {
       await screenshot(page, 'bulk-undo-expired');
       assert.deepEqual(await page.checkClean(), []);
     } finally {
-      published.remove();
+      shortUndo.remove();
     }
   });
 });

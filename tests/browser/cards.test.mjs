@@ -4,19 +4,14 @@
 // stays on one line. Right to left the card is mirrored. At 1280 px the listing is drawn exactly as without cards,
 // and in Firefox the scroll box, when it scrolls, is a named region that takes the page's focus ring.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { ENGINES, openEngine } from './lib/engines.mjs';
-import { DESKTOP, baseUrl, launchBrowser, objectSelector, openPage, outputDir, readSettings, rgb, screenshot }
-  from './lib/harness.mjs';
-
-const wineRun = path.resolve(import.meta.dirname, '../../scripts/wine-run');
-const pagevane = process.env.TABULON_BROWSER_PAGEVANE;
-const site = process.env.TABULON_BROWSER_SITE;
+import {
+  DESKTOP, launchBrowser, objectSelector, openPage, outputDir, publishPage, readSettings, rgb, screenshot,
+} from './lib/harness.mjs';
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const settings = readSettings();
 const object = objectSelector(settings);
@@ -32,24 +27,18 @@ const pages = {
   plain: others,
 };
 const address = {};
-let work;
+const published = [];
 before(() => {
-  assert.ok(pagevane && site, 'run the browser tests through scripts/suites/60-browser.sh');
-  work = mkdtempSync(path.join(tmpdir(), 'tabulon-cards-'));
   const demo = readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8').split('\n')
     .filter((line) => line !== '' && ![...others, 'm_bPhoneCards=', 'm_strLanguage=', 'm_nRowsPerPage=']
       .some((setting) => line.startsWith(setting.replace(/=.*/, '='))));
-  const run = (...args) => execFileSync(wineRun, [pagevane, ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
   for (const [name, lines] of Object.entries(pages)) {
-    writeFileSync(path.join(work, `${name}.txt`), [...demo, 'm_nRowsPerPage=3', ...lines].map((l) => `${l}\n`).join(''));
-    run('import', path.join(work, `${name}.txt`), path.join(work, `${name}.pvd`));
-    run('publish', path.join(work, `${name}.pvd`), path.join(site, name), '--folders', 'js|js');
-    address[name] = new URL(`${name}/index.php`, baseUrl()).href;
+    published.push(publishPage(name, [...demo, 'm_nRowsPerPage=3', ...lines].map((l) => `${l}\n`).join('')));
+    address[name] = published.at(-1).address;
   }
 });
 after(() => {
-  if (work) rmSync(work, { recursive: true, force: true });
-  for (const name of Object.keys(pages)) if (site) rmSync(path.join(site, name), { recursive: true, force: true });
+  for (const page of published) page.remove();
 });
 
 // Measures the listing in the page, as a function body for any engine: the viewport, what is wider than it, the

@@ -2,16 +2,9 @@
 // any case, "<!--" and every control character in the confirmation, the validation message and the field titles.
 // The page is published by pagevane.exe from settings brought in through `pagevane import`, as a designer would.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { baseUrl, launchBrowser, openPage, screenshot } from './lib/harness.mjs';
-
-const wineRun = path.resolve(import.meta.dirname, '../../scripts/wine-run');
-const pagevane = process.env.TABULON_BROWSER_PAGEVANE;
-const site = process.env.TABULON_BROWSER_SITE;
+import { launchBrowser, openPage, publishPage, screenshot } from './lib/harness.mjs';
 
 // Every control character but CR and LF, which have texts of their own.
 const controls = Array.from({ length: 32 }, (_, c) => String.fromCharCode(c)).filter((c) => c !== '\r' && c !== '\n')
@@ -41,13 +34,11 @@ function settingLine(name, value) {
   return `${name}\\=${value.replace(/\\/g, '\\\\').replace(/\n/g, '\\n').replace(/\r/g, '\\r')}\n`;
 }
 
-let work;
+let published;
 let browser;
 let page;
 let address;
 before(async () => {
-  assert.ok(pagevane && site, 'run the browser tests through scripts/suites/60-browser.sh');
-  work = mkdtempSync(path.join(tmpdir(), 'tabulon-texts-'));
   // The demo's object (its connection, style and labels) with these fields and labels instead.
   const demo = readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8').split('\n')
     .filter((line) => line !== '' && !line.startsWith('m_arrFields') && !Object.keys(labels).some((n) => line.startsWith(n)));
@@ -55,11 +46,8 @@ before(async () => {
     + settingLine('m_arrFields', 'id|No.||no|editbox|yes|10')
     + titled.map(([name, title]) => settingLine('m_arrFields', `${name}|${title}||yes|editbox|yes|`)).join('')
     + Object.entries(labels).map(([name, value]) => settingLine(name, value)).join('');
-  writeFileSync(path.join(work, 'settings.txt'), settings);
-  const run = (...args) => execFileSync(wineRun, [pagevane, ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
-  run('import', path.join(work, 'settings.txt'), path.join(work, 'page.pvd'));
-  run('publish', path.join(work, 'page.pvd'), path.join(site, 'texts'), '--folders', 'js|js');
-  address = new URL('texts/index.php', baseUrl()).href;
+  published = publishPage('texts', settings);
+  address = published.address;
   browser = await launchBrowser();
   page = await openPage(browser);
   // Notes each text the page hands to confirm() and alert(), before the dialog shows it.
@@ -76,8 +64,7 @@ before(async () => {
 });
 after(async () => {
   await browser?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
-  if (site) rmSync(path.join(site, 'texts'), { recursive: true, force: true });
+  published?.remove();
 });
 
 // Runs `action`, dismisses the dialog it opens and checks its text: the text the page script handed to the dialog

@@ -205,6 +205,49 @@ class UndoTest extends RuntimeTestCase
         $this->assertSame(array('Ann', 'Rome'), array_values(array_intersect_key(self::people()[0], array('name' => 1, 'city' => 1))));
     }
 
+    // A save that gave the record another identity (a column of its primary key beside the page's key) is undone
+    // under its new one and gets its old one back, while that one is still free.
+    public function testUndoOfASaveThatChangedTheIdentity()
+    {
+        self::sql('DROP TABLE IF EXISTS pairs');
+        self::sql('CREATE TABLE pairs (a INT NOT NULL, b INT NOT NULL, label VARCHAR(40), PRIMARY KEY (a, b))');
+        $path = $this->publish(self::undoSettings(array('table' => 'pairs', 'primary_key' => 'a', 'fields' => array(
+            self::field('a', 'A', 'editbox', 'no', 'yes', '', ''), self::field('b', 'B', 'editbox', 'no', 'yes', '', ''),
+            self::field('label', 'Label', 'editbox', 'no', 'yes', '40', '')))), 'undo-identity');
+        $pairs = function () {
+            return self::rows('SELECT * FROM pairs ORDER BY a, b');
+        };
+        // Row (1, 1) given b = 3 through its edit form.
+        $moved = function () use ($path) {
+            $listing = self::objectOutput($this->fetch($path), false);
+            preg_match('#<td>1</td><td>1</td><td>x</td> <td[^>]*><a [^>]*href="([^"]*)"#', $listing, $edit);
+            $form = self::objectOutput($this->fetch($path . html_entity_decode($edit[1])), false);
+            preg_match('/<form method="post" accept-charset="UTF-8" action="([^"]*)"/', $form, $action);
+            return $this->follow($this->postRaw(html_entity_decode($action[1]), BrowserForm::with(BrowserForm::pairs($form),
+                array('b' => '3'))));
+        };
+        try {
+            self::sql("INSERT INTO pairs VALUES (1, 1, 'x'), (1, 2, 'y')");
+            $before = $pairs();
+            $saved = $moved();
+            $this->assertSame(array(array('a' => '1', 'b' => '2', 'label' => 'y'), array('a' => '1', 'b' => '3', 'label' => 'x')),
+                $pairs());
+            $this->assertStringContainsString(Markup::successAlert('Undone: the record is as it was (A =&gt; 1).'),
+                $this->undo($saved));
+            $this->assertSame($before, $pairs());
+
+            // The old identity taken in the meantime: refused, and nothing changes.
+            $saved = $moved();
+            self::sql("INSERT INTO pairs VALUES (1, 1, 'newcomer')");
+            $taken = $pairs();
+            $this->assertStringContainsString('alert-danger', $undone = $this->undo($saved));
+            $this->assertStringContainsString('has been added since; nothing was changed.', $undone);
+            $this->assertSame($taken, $pairs());
+        } finally {
+            self::sql('DROP TABLE IF EXISTS pairs');
+        }
+    }
+
     public function testAnUndoExpiresAndTakesOnlyThePagesOwnPost()
     {
         self::createPeople(array(array('Ann'), array('Bob')));

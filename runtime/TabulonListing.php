@@ -420,7 +420,17 @@ class TabulonListing extends TabulonPart
             . self::hidden('action', 'bulkdel') . self::hidden(TabulonRequest::TOKEN, $token)
             . ($this->request->number() !== 1 ? self::hidden(TabulonRequest::OBJECT, (string)$this->request->number()) : '')
             . '<button class="button button-delete" type="submit">' . TabulonHtml::escape(TabulonMessages::text('delete_selected'))
-            . "</button></form>\n";
+            . '</button></form>' . self::page_box_script() . "\n";
+    }
+
+    // Keeps the header's check box telling the rows' state: checked when every row is, partly checked (as a screen
+    // reader says it, "mixed") when some are. The rows' boxes sit in the scroll box before the form.
+    private static function page_box_script()
+    {
+        return '<script>(function(d){d.addEventListener(\'change\',function(e){if(!e.target.matches(\'input.select-row\')){'
+            . 'return;}var b=d.querySelectorAll(\'input.select-row\'),n=0;for(var i=0;i<b.length;i++){if(b[i].checked){n++;}}'
+            . 'var p=d.querySelector(\'input.select-page\');if(p){p.checked=n===b.length;p.indeterminate=n>0&&n<b.length;}});})'
+            . '(document.currentScript.previousElementSibling.previousElementSibling)</script>';
     }
 
     // A value of a field with a lookup: what its referenced row shows ($shown, as shown_expression() reads it), or

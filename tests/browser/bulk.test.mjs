@@ -94,6 +94,14 @@ describe('acting on many rows', () => {
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')),
       `Select ${settings.fields.find((f) => f.name === key).title} ${leftOut}`, 'the box is named by its row');
     await page.keyboard.press('Space');
+    const pageBox = () => page.evaluate((sel) => {
+      const box = document.querySelector(sel);
+      return { checked: box.checked, mixed: box.indeterminate };
+    }, `${object} input.select-page`);
+    assert.deepEqual(await pageBox(), { checked: false, mixed: true }, 'the page box tells that some rows are checked');
+    await page.keyboard.press('Space');
+    assert.deepEqual(await pageBox(), { checked: true, mixed: false }, 'and that every row is');
+    await page.keyboard.press('Space');
     await screenshot(page, 'bulk-selected');
 
     await tabTo(page, `${object} form.bulk-delete button`, 'Delete selected');

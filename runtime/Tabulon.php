@@ -243,7 +243,10 @@ class Tabulon
     public function ShowRecords()
     {
         $key = $this->alert_key();
-        $pending = isset($_SESSION[$key]) ? TabulonHtml::text($_SESSION[$key]) : '';
+        // The answer is a later object's file, which leaves this listing out: its alert waits for the next one.
+        $waits = $this->request->names_a_later_object() && isset($_GET['action'])
+            && TabulonHtml::text($_GET['action']) === 'export';
+        $pending = !$waits && isset($_SESSION[$key]) ? TabulonHtml::text($_SESSION[$key]) : '';
         if ($pending !== '') {
             // The alert reports a save: on a cluster the listing must see it, whichever node took the write.
             $this->db->sync_reads();
@@ -254,7 +257,7 @@ class Tabulon
         // that another tab stored meanwhile stays for the next listing.
         if ($pending !== '' && self::open_session_again()) {
             $_SESSION[$key] = str_replace($pending, '', isset($_SESSION[$key]) ? TabulonHtml::text($_SESSION[$key]) : '');
-        } else {
+        } elseif (!$waits) {
             $_SESSION[$key] = '';
         }
         $this->alert .= $pending . ($pending !== '' ? TabulonHtml::focus_alert_script() : '') . $listing->alert();

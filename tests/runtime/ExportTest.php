@@ -271,6 +271,27 @@ class ExportTest extends RuntimeTestCase
             $this->download('/two-exports.php?sort=:&q=&action=export'));
     }
 
+    // The first object's alert waiting in the session stays there while the second object's file is the answer, and
+    // shows on the next listing.
+    public function testAnotherObjectsFileLeavesTheWaitingAlert()
+    {
+        self::createNumberedPeople(2);
+        self::createCells(array('only'));
+        $second = str_replace('<div id="' . PageBuilder::ELEMENT_ID . '">', '<div id="second">',
+            PageBuilder::body(self::cellsSettings()));
+        file_put_contents(getenv('TABULON_TEST_DOCROOT') . '/alert-and-export.php', PageBuilder::startOfPage(self::exportSettings())
+            . "<!DOCTYPE html>\r\n<html><body>\r\n" . PageBuilder::body(self::exportSettings()) . "\r\n" . $second
+            . "\r\n</body></html>\r\n");
+        list(, $page) = $this->client->get('/alert-and-export.php?action=edit&id=1');
+        preg_match('#<form method="post" accept-charset="UTF-8" action="([^"]*)".*?</form>#s', $page, $form);
+        $this->assertStringContainsString('window.location.replace', $this->postRaw(html_entity_decode($form[1]),
+            BrowserForm::with(BrowserForm::pairs($form[0]), array('name' => 'Changed'))));
+        $this->assertSame("\xEF\xBB\xBFNo.,Value\r\n1,only\r\n",
+            $this->download('/alert-and-export.php?sort=:&q=&action=export&tabulon=2'));
+        list(, $page) = $this->client->get('/alert-and-export.php');
+        $this->assertStringContainsString(Markup::successAlert('Saved: No. => 1'), $page);
+    }
+
     // A file whose rows stop coming (here: the server ends the page's connection while the visitor reads) cannot
     // become an alert any more: its last line says that it is cut short.
     public function testAFileCutShortSaysSoInItsLastLine()

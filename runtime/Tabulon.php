@@ -244,8 +244,7 @@ class Tabulon
     {
         $key = $this->alert_key();
         // The answer is a later object's file, which leaves this listing out: its alert waits for the next one.
-        $waits = $this->request->names_a_later_object() && isset($_GET['action'])
-            && TabulonHtml::text($_GET['action']) === 'export';
+        $waits = $this->request->a_later_object_exports();
         $pending = !$waits && isset($_SESSION[$key]) ? TabulonHtml::text($_SESSION[$key]) : '';
         if ($pending !== '') {
             // The alert reports a save: on a cluster the listing must see it, whichever node took the write.

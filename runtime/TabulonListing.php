@@ -309,8 +309,7 @@ class TabulonListing extends TabulonPart
             foreach ($shown as $column) {
                 $opening[$column] = $this->value_cell_opening($column);
                 $looked_up[$column] = $this->lookups->get($column) !== null;
-                $as = $this->shown_as($column);
-                $as_stored[$column] = !$as['checkbox'] && count($as['names']) === 0 && !$as['date'] && !$as['decimal'];
+                $as_stored[$column] = $this->shown_as($column)['stored'];
             }
             foreach ($rows as $row) {
                 $cells = $bulk ? $this->select_row_cell($row, $allowed) : '';
@@ -905,7 +904,8 @@ class TabulonListing extends TabulonPart
     }
 
     // How shown_value() shows the values of each column, found once for each description of the table rather than
-    // for every cell: array('checkbox', 'names' (see value_names), 'date', 'decimal').
+    // for every cell: array('checkbox', 'names' (see value_names), 'date', 'decimal', 'stored' (none of them: every
+    // value shows as stored)).
     private $shown_as = array();
     private $shown_as_for;
 
@@ -918,7 +918,7 @@ class TabulonListing extends TabulonPart
         if (!isset($this->shown_as[$column])) {
             $field = isset($this->fields[$column]) ? $this->fields[$column] : null;
             $described = $this->table->column($column);
-            $this->shown_as[$column] = array(
+            $as = array(
                 'checkbox' => TabulonRecordForm::field_type($field) === 'checkbox',
                 'names' => $this->value_names($column),
                 // A date in the stored form, or a decimal point that is a point, shows as stored.
@@ -926,6 +926,8 @@ class TabulonListing extends TabulonPart
                 'decimal' => $described !== null && $described['number'] && !$described['integer']
                     && TabulonMessages::text('decimal_point') !== '.',
             );
+            $as['stored'] = !$as['checkbox'] && count($as['names']) === 0 && !$as['date'] && !$as['decimal'];
+            $this->shown_as[$column] = $as;
         }
         return $this->shown_as[$column];
     }

@@ -46,6 +46,12 @@ class TabulonRequest
         return $this->number;
     }
 
+    // Whether the request asks a later object of the page for its file, which is then the whole answer.
+    public function a_later_object_exports()
+    {
+        return $this->names_a_later_object() && isset($_GET['action']) && TabulonHtml::text($_GET['action']) === 'export';
+    }
+
     // A query-string value, for this object only: another object's links leave it at its first page.
     public function get($name)
     {

@@ -3,12 +3,13 @@
 // through select-all, Delete selected and Undo; two visitors, whose undo after the other's change is refused and
 // changes nothing; axe on the new controls; and the Undo button taken away when its time is up.
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  alertText, answerDialogs, launchBrowser, openPage, outputDir, publishPage, readSettings, screenshot, sql, tableChecksum,
+  alertText, answerDialogs, demoSettingLines, launchBrowser, openPage, outputDir, publishPage, readSettings, screenshot, sql,
+  tableChecksum,
 } from './lib/harness.mjs';
 
 const settings = readSettings();
@@ -24,11 +25,9 @@ const MAX_STOPS = 400;
 
 // The demo's object on the copy with the settings CHANGED, published as a page of its own in the site's FOLDER.
 function publishOnCopy(folder, changed) {
-  const lines = readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8').split('\n')
-    .filter((line) => line !== '' && !Object.keys(changed).some((name) => line.startsWith(`${name}=`)));
-  return publishPage(folder,
-    [...lines, ...Object.entries({ m_strTable: table, ...changed }).map(([name, value]) => `${name}=${value}`)].join('\n')
-    + '\n');
+  const settings = { m_strTable: table, ...changed };
+  return publishPage(folder, [...demoSettingLines(Object.keys(settings)),
+    ...Object.entries(settings).map(([name, value]) => `${name}=${value}`)].join('\n') + '\n');
 }
 
 let published;

@@ -4,13 +4,13 @@
 // stays on one line. Right to left the card is mirrored. At 1280 px the listing is drawn exactly as without cards,
 // and in Firefox the scroll box, when it scrolls, is a named region that takes the page's focus ring.
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { ENGINES, openEngine } from './lib/engines.mjs';
 import {
-  DESKTOP, launchBrowser, objectSelector, openPage, outputDir, publishPage, readSettings, rgb, screenshot,
+  DESKTOP, demoSettingLines, launchBrowser, objectSelector, openPage, outputDir, publishPage, readSettings, rgb, screenshot,
 } from './lib/harness.mjs';
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const settings = readSettings();
@@ -29,9 +29,8 @@ const pages = {
 const address = {};
 const published = [];
 before(() => {
-  const demo = readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8').split('\n')
-    .filter((line) => line !== '' && ![...others, 'm_bPhoneCards=', 'm_strLanguage=', 'm_nRowsPerPage=']
-      .some((setting) => line.startsWith(setting.replace(/=.*/, '='))));
+  const demo = demoSettingLines([...others, 'm_bPhoneCards', 'm_strLanguage', 'm_nRowsPerPage']
+    .map((setting) => setting.replace(/=.*/, '')));
   for (const [name, lines] of Object.entries(pages)) {
     published.push(publishPage(name, [...demo, 'm_nRowsPerPage=3', ...lines].map((l) => `${l}\n`).join('')));
     address[name] = published.at(-1).address;

@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage, publishPage, screenshot, sql } from './lib/harness.mjs';
+import { demoSettingLines, launchBrowser, openPage, publishPage, screenshot, sql } from './lib/harness.mjs';
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
@@ -42,9 +42,7 @@ let browser;
 let page;
 let address;
 before(async () => {
-  const demo = readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8').split('\n')
-    .filter((line) => line !== '' && !line.startsWith('m_bAllowExport='));
-  published = publishPage('export', `${demo.join('\n')}\nm_bAllowExport=1\n`);
+  published = publishPage('export', `${demoSettingLines(['m_bAllowExport']).join('\n')}\nm_bAllowExport=1\n`);
   address = published.address;
   browser = await launchBrowser();
   page = await openPage(browser);

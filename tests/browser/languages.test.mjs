@@ -11,7 +11,9 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { alertText, answerDialogs, baseUrl, launchBrowser, openPage, readSettings, screenshot, sql } from './lib/harness.mjs';
+import {
+  alertText, answerDialogs, baseUrl, demoSettingLines, launchBrowser, openPage, readSettings, screenshot, sql,
+} from './lib/harness.mjs';
 
 const wineRun = path.resolve(import.meta.dirname, '../../scripts/wine-run');
 const pagevane = process.env.TABULON_BROWSER_PAGEVANE;
@@ -51,9 +53,7 @@ const published = {};
 before(async () => {
   assert.ok(pagevane && site, 'run the browser tests through scripts/suites/60-browser.sh');
   work = mkdtempSync(path.join(tmpdir(), 'tabulon-languages-'));
-  const demo = readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8').split('\n')
-    .filter((line) => line !== '' && !Object.values(labelSettings).some((n) => line.startsWith(`${n}=`))
-      && !line.startsWith('m_strLanguage=') && !line.startsWith('m_nRowsPerPage='));
+  const demo = demoSettingLines([...Object.values(labelSettings), 'm_strLanguage', 'm_nRowsPerPage']);
   const run = (...args) => execFileSync(wineRun, [pagevane, ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
   for (const language of languages) {
     const texts = table(language);

@@ -4,12 +4,12 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { ENGINES, openEngine } from './lib/engines.mjs';
-import { baseUrl, launchBrowser, openPage, readSettings, screenshot, sql } from './lib/harness.mjs';
+import { baseUrl, demoSettingLines, launchBrowser, openPage, readSettings, screenshot, sql } from './lib/harness.mjs';
 
 const wineRun = path.resolve(import.meta.dirname, '../../scripts/wine-run');
 const pagevane = process.env.TABULON_BROWSER_PAGEVANE;
@@ -34,8 +34,7 @@ before(() => {
     INSERT INTO lk_loans VALUES (1, 'Odyssey', 1, 7), (2, 'Iliad', 9, 8)`);
   work = mkdtempSync(path.join(tmpdir(), 'tabulon-lookups-'));
   // The demo's connection and style, with a table and fields of its own.
-  const demo = readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8').split('\n').filter((line) => line !== ''
-    && !/^(m_arrFields|m_strTable|m_strPrimaryKey|m_strFilter|m_arrLookups)=/.test(line));
+  const demo = demoSettingLines(['m_arrFields', 'm_strTable', 'm_strPrimaryKey', 'm_strFilter', 'm_arrLookups']);
   writeFileSync(path.join(work, 'lookups.txt'), [...demo, 'm_strTable=lk_loans', 'm_strPrimaryKey=id', 'm_strFilter=',
     'm_arrFields=id|No.||no|editbox|yes|11', 'm_arrFields=book|Book||no|editbox|yes|80',
     'm_arrFields=shelf|Shelf||no|editbox|yes|11', 'm_arrFields=reader|Reader||no|editbox|yes|11',

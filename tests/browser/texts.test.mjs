@@ -2,9 +2,8 @@
 // any case, "<!--" and every control character in the confirmation, the validation message and the field titles.
 // The page is published by pagevane.exe from settings brought in through `pagevane import`, as a designer would.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage, publishPage, screenshot } from './lib/harness.mjs';
+import { demoSettingLines, launchBrowser, openPage, publishPage, screenshot } from './lib/harness.mjs';
 
 // Every control character but CR and LF, which have texts of their own.
 const controls = Array.from({ length: 32 }, (_, c) => String.fromCharCode(c)).filter((c) => c !== '\r' && c !== '\n')
@@ -40,8 +39,7 @@ let page;
 let address;
 before(async () => {
   // The demo's object (its connection, style and labels) with these fields and labels instead.
-  const demo = readFileSync(process.env.TABULON_BROWSER_SETTINGS, 'utf8').split('\n')
-    .filter((line) => line !== '' && !line.startsWith('m_arrFields') && !Object.keys(labels).some((n) => line.startsWith(n)));
+  const demo = demoSettingLines(['m_arrFields', ...Object.keys(labels)]);
   const settings = demo.map((line) => `${line}\n`).join('')
     + settingLine('m_arrFields', 'id|No.||no|editbox|yes|10')
     + titled.map(([name, title]) => settingLine('m_arrFields', `${name}|${title}||yes|editbox|yes|`)).join('')

@@ -253,17 +253,23 @@ class ExportTest extends RuntimeTestCase
         $this->assertSame("\xEF\xBB\xBFNo.,Name,City,Kind,Active\r\n3,Person 3,City 3,a,1\r\n2,Person 2,City 2,b,0\r\n", $file);
     }
 
-    // On a page of two objects the file is the second one's alone, with nothing of the first one's listing, which
-    // ran before it; the first one's own export is its own table.
-    public function testEachObjectOfAPageExportsItsOwnView()
+    // A page NAME.php of two objects with export on: the people (two of them), then the cells (one).
+    private static function publishTwoObjects($name)
     {
         self::createNumberedPeople(2);
         self::createCells(array('only'));
         $second = str_replace('<div id="' . PageBuilder::ELEMENT_ID . '">', '<div id="second">',
             PageBuilder::body(self::cellsSettings()));
-        file_put_contents(getenv('TABULON_TEST_DOCROOT') . '/two-exports.php', PageBuilder::startOfPage(self::exportSettings())
+        file_put_contents(getenv('TABULON_TEST_DOCROOT') . '/' . $name . '.php', PageBuilder::startOfPage(self::exportSettings())
             . "<!DOCTYPE html>\r\n<html><body>\r\n" . PageBuilder::body(self::exportSettings()) . "\r\n" . $second
             . "\r\n</body></html>\r\n");
+    }
+
+    // On a page of two objects the file is the second one's alone, with nothing of the first one's listing, which
+    // ran before it; the first one's own export is its own table.
+    public function testEachObjectOfAPageExportsItsOwnView()
+    {
+        self::publishTwoObjects('two-exports');
         list(, $page) = $this->client->get('/two-exports.php');
         $this->assertStringContainsString('href="/two-exports.php?sort=:&q=&action=export&tabulon=2">Export CSV</a>', $page);
         $this->assertSame("\xEF\xBB\xBFNo.,Value\r\n1,only\r\n", $this->download('/two-exports.php?sort=:&q=&action=export&tabulon=2'));
@@ -275,13 +281,7 @@ class ExportTest extends RuntimeTestCase
     // shows on the next listing.
     public function testAnotherObjectsFileLeavesTheWaitingAlert()
     {
-        self::createNumberedPeople(2);
-        self::createCells(array('only'));
-        $second = str_replace('<div id="' . PageBuilder::ELEMENT_ID . '">', '<div id="second">',
-            PageBuilder::body(self::cellsSettings()));
-        file_put_contents(getenv('TABULON_TEST_DOCROOT') . '/alert-and-export.php', PageBuilder::startOfPage(self::exportSettings())
-            . "<!DOCTYPE html>\r\n<html><body>\r\n" . PageBuilder::body(self::exportSettings()) . "\r\n" . $second
-            . "\r\n</body></html>\r\n");
+        self::publishTwoObjects('alert-and-export');
         list(, $page) = $this->client->get('/alert-and-export.php?action=edit&id=1');
         preg_match('#<form method="post" accept-charset="UTF-8" action="([^"]*)".*?</form>#s', $page, $form);
         $this->assertStringContainsString('window.location.replace', $this->postRaw(html_entity_decode($form[1]),

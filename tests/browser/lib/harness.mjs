@@ -18,6 +18,13 @@ export const foreignUrl = () => required('TABULON_BROWSER_FOREIGN_URL');
 export const foreignDir = () => required('TABULON_BROWSER_FOREIGN_DIR');
 export const outputDir = () => required('TABULON_BROWSER_OUTPUT');
 
+// The demo's settings text as its lines, without those of the settings NAMES (written `name=value` or, with a line
+// break in the value, `name\=value`), for a page of the demo's object with settings of its own.
+export function demoSettingLines(names = []) {
+  return readFileSync(required('TABULON_BROWSER_SETTINGS'), 'utf8').split('\n')
+    .filter((line) => line !== '' && !names.some((name) => line.startsWith(`${name}=`) || line.startsWith(`${name}\\=`)));
+}
+
 // The settings as `pagevane settings` printed them from the published document: name=value lines (defaults
 // included), m_arrFields once per field.
 export function readSettings() {
